@@ -1,0 +1,340 @@
+"""The stand-in remote application: the Kestrona web application as the shell meets it.
+
+It serves the sign-in page, the sign-in callback and the scenario pages of the end-to-end
+tests over HTTPS on the application host (and, for tests of other ports, over plain HTTP on a
+second port). Every request is recorded with its query, so a test can see exactly what the
+shell asked for; pages report what they observe by POSTing JSON to /result.
+
+Used two ways: imported by the harness, which runs it on threads of its own process and waits
+on its records, or started from the command line for a manual session.
+"""
+
+from __future__ import annotations
+
+import argparse
+import http.server
+import json
+import mimetypes
+import pathlib
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from dataclasses import dataclass, field
+
+PAGES = pathlib.Path(__file__).resolve().parent / "pages"
+
+# How long a page may hold a /gate request open. Longer than any test case, so a gate only
+# gives up on its own when the test that should have opened it has already failed.
+GATE_TIMEOUT_S = 60.0
+
+
+@dataclass(frozen=True)
+class Request:
+    """One request as it reached the server."""
+
+    at: float  # time.monotonic() when the request line had been read
+    scheme: str  # "https" or "http": which listener took it
+    port: int
+    host: str  # the Host header without its port, lower-cased
+    method: str
+    target: str  # the request target exactly as sent: path and query
+
+    @property
+    def path(self) -> str:
+        return urllib.parse.urlsplit(self.target).path
+
+    def line(self) -> str:
+        return f"{self.method} {self.target}"
+
+
+@dataclass(frozen=True)
+class Result:
+    """One JSON report POSTed by a page to /result."""
+
+    at: float
+    host: str
+    data: dict
+
+
+@dataclass
+class Records:
+    """Everything the server saw, with a condition to wait on."""
+
+    requests: list[Request] = field(default_factory=list)
+    results: list[Result] = field(default_factory=list)
+    gates: set[str] = field(default_factory=set)
+    changed: threading.Condition = field(default_factory=threading.Condition)
+
+    def wait_for(self, predicate, timeout: float):
+        """Waits until predicate(self) returns something truthy and returns it, or None on timeout."""
+        deadline = time.monotonic() + timeout
+        with self.changed:
+            while True:
+                found = predicate(self)
+                if found:
+                    return found
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self.changed.wait(left)
+
+
+class Standin:
+    """The stand-in application on one HTTPS port and an optional plain HTTP port."""
+
+    def __init__(self, app_host: str, other_host: str, cert: str | None, key: str | None,
+                 https_port: int = 443, http_port: int | None = 8080, bind: str = "127.0.0.1",
+                 log_file=None):
+        self.app_host = app_host.lower()
+        self.other_host = other_host.lower()
+        self.https_port = https_port
+        self.http_port = http_port
+        self.records = Records()
+        self.log_file = log_file
+        self._log_lock = threading.Lock()
+        self._servers: list[http.server.ThreadingHTTPServer] = []
+        self._threads: list[threading.Thread] = []
+        self._substitutions = {
+            "{{APP_HOST}}": self.app_host,
+            "{{APP_HOST_UPPER}}": self.app_host.upper(),
+            "{{OTHER_HOST}}": self.other_host,
+            "{{OTHER_HOST_UPPER}}": self.other_host.upper(),
+            "{{HTTP_PORT}}": str(http_port or ""),
+        }
+        if cert and key:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(cert, key)
+            self._add_listener(bind, https_port, "https", context)
+        if http_port:
+            self._add_listener(bind, http_port, "http", None)
+
+    def _add_listener(self, bind: str, port: int, scheme: str, context: ssl.SSLContext | None):
+        standin = self
+
+        class Handler(_Handler):
+            pass
+
+        Handler.standin = standin
+        Handler.scheme = scheme
+        server = http.server.ThreadingHTTPServer((bind, port), Handler)
+        server.daemon_threads = True
+        if context is not None:
+            # The handshake runs on the request's own thread, so one slow client cannot hold up
+            # the accept loop.
+            server.socket = context.wrap_socket(server.socket, server_side=True,
+                                                do_handshake_on_connect=False)
+        self._servers.append(server)
+
+    def start(self) -> "Standin":
+        for server in self._servers:
+            thread = threading.Thread(target=server.serve_forever, daemon=True,
+                                      name=f"standin:{server.server_address[1]}")
+            thread.start()
+            self._threads.append(thread)
+        return self
+
+    def stop(self):
+        for server in self._servers:
+            server.shutdown()
+            server.server_close()
+        with self.records.changed:
+            self.records.changed.notify_all()
+
+    def open_gate(self, name: str):
+        with self.records.changed:
+            self.records.gates.add(name)
+            self.records.changed.notify_all()
+
+    # Helpers for the code that drives the stand-in.
+
+    def mark(self) -> int:
+        """A position in the records: waits after it see only what arrived later."""
+        with self.records.changed:
+            return len(self.records.requests)
+
+    def requests_since(self, mark: int) -> list[Request]:
+        with self.records.changed:
+            return list(self.records.requests[mark:])
+
+    def results_since(self, when: float) -> list[Result]:
+        with self.records.changed:
+            return [r for r in self.records.results if r.at >= when]
+
+    def wait_request(self, predicate, since: int, timeout: float) -> Request | None:
+        return self.records.wait_for(
+            lambda rec: next((r for r in rec.requests[since:] if predicate(r)), None), timeout)
+
+    def wait_result(self, predicate, since: float, timeout: float) -> Result | None:
+        return self.records.wait_for(
+            lambda rec: next((r for r in rec.results if r.at >= since and predicate(r.data)), None),
+            timeout)
+
+    # Called by the handler threads.
+
+    def _record_request(self, request: Request):
+        with self.records.changed:
+            self.records.requests.append(request)
+            self.records.changed.notify_all()
+        if self.log_file is not None:
+            with self._log_lock:
+                print(f"{request.at:.6f} {request.scheme}:{request.port} {request.host} "
+                      f"{request.line()}", file=self.log_file, flush=True)
+
+    def _record_result(self, result: Result):
+        with self.records.changed:
+            self.records.results.append(result)
+            self.records.changed.notify_all()
+        if self.log_file is not None:
+            with self._log_lock:
+                print(f"{result.at:.6f} result {json.dumps(result.data, sort_keys=True)}",
+                      file=self.log_file, flush=True)
+
+    def _wait_gate(self, name: str) -> bool:
+        return bool(self.records.wait_for(lambda rec: name in rec.gates, GATE_TIMEOUT_S))
+
+    def render(self, relative: str) -> bytes | None:
+        """A page file with the host names filled in, or None when there is no such page."""
+        path = (PAGES / relative).resolve()
+        if PAGES not in path.parents or not path.is_file():
+            return None
+        data = path.read_bytes()
+        if path.suffix in (".html", ".js", ".css"):
+            text = data.decode("utf-8")
+            for placeholder, value in self._substitutions.items():
+                text = text.replace(placeholder, value)
+            data = text.encode("utf-8")
+        return data
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    """Routes of the stand-in. Keep-alive HTTP/1.1, because that is what the web engine uses."""
+
+    protocol_version = "HTTP/1.1"
+    standin: Standin
+    scheme: str
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class names it so
+        # Requests are recorded by _record_request; the default stderr line is noise.
+        pass
+
+    def _host(self) -> str:
+        host = self.headers.get("Host", "")
+        if host.startswith("["):
+            return host.split("]")[0].lower() + "]"
+        return host.rsplit(":", 1)[0].lower() if ":" in host else host.lower()
+
+    def _begin(self) -> str:
+        host = self._host()
+        self.standin._record_request(Request(
+            at=time.monotonic(), scheme=self.scheme, port=self.server.server_address[1],
+            host=host, method=self.command, target=self.path))
+        return host
+
+    def _send(self, status: int, body: bytes = b"", content_type: str = "text/plain; charset=utf-8",
+              headers: dict[str, str] | None = None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _page(self, relative: str):
+        body = self.standin.render(relative)
+        if body is None:
+            self._send(404, b"not found\n")
+            return
+        content_type = mimetypes.guess_type(relative)[0] or "application/octet-stream"
+        if content_type.startswith("text/") or content_type.endswith("javascript"):
+            content_type += "; charset=utf-8"
+        self._send(200, body, content_type)
+
+    def do_GET(self):  # noqa: N802 - the base class names it so
+        host = self._begin()
+        url = urllib.parse.urlsplit(self.path)
+        if host != self.standin.app_host:
+            # Another host only answers so that a load that should never happen is visible
+            # both in the records and on the screen.
+            self._page("other.html")
+            return
+        path = url.path
+        if path in ("/", "/login"):
+            self._page("login.html")
+        elif path == "/auth/callback":
+            self._page("callback.html")
+        elif path == "/redirect":
+            target = urllib.parse.parse_qs(url.query).get("to", [""])[0]
+            self._send(302, b"", headers={"Location": target})
+        elif path.startswith("/gate/"):
+            name = urllib.parse.unquote(path[len("/gate/"):])
+            if self.standin._wait_gate(name):
+                self._send(200, b"open\n")
+            else:
+                self._send(504, b"gate stayed closed\n")
+        elif path.startswith("/static/"):
+            self._page(path[1:])
+        elif path.startswith("/scenario/"):
+            self._page(path[1:] + ".html")
+        else:
+            self._send(404, b"not found\n")
+
+    do_HEAD = do_GET
+
+    def do_POST(self):  # noqa: N802
+        host = self._begin()
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        # Results may come from pages without an origin of their own (data: documents), so
+        # the answer allows every origin; it carries nothing.
+        cors = {"Access-Control-Allow-Origin": "*"}
+        if urllib.parse.urlsplit(self.path).path != "/result":
+            self._send(404, b"not found\n", headers=cors)
+            return
+        try:
+            data = json.loads(body.decode("utf-8") or "null")
+        except (UnicodeDecodeError, json.JSONDecodeError):
+            self._send(400, b"not JSON\n", headers=cors)
+            return
+        if not isinstance(data, dict):
+            data = {"value": data}
+        self.standin._record_result(Result(at=time.monotonic(), host=host, data=data))
+        self._send(204, b"", headers=cors)
+
+    def do_OPTIONS(self):  # noqa: N802
+        self._begin()
+        self._send(204, b"", headers={
+            "Access-Control-Allow-Origin": "*",
+            "Access-Control-Allow-Methods": "POST",
+            "Access-Control-Allow-Headers": "Content-Type",
+        })
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description="Serve the stand-in Kestrona application.")
+    parser.add_argument("--app-host", required=True)
+    parser.add_argument("--other-host", default="other.example.test")
+    parser.add_argument("--cert", required=True, help="server certificate (PEM)")
+    parser.add_argument("--key", required=True, help="server key (PEM)")
+    parser.add_argument("--bind", default="127.0.0.1")
+    parser.add_argument("--https-port", type=int, default=443)
+    parser.add_argument("--http-port", type=int, default=8080)
+    parser.add_argument("--log", help="request log (default: standard output)")
+    args = parser.parse_args(argv)
+    log = open(args.log, "a", encoding="utf-8") if args.log else sys.stdout
+    standin = Standin(args.app_host, args.other_host, args.cert, args.key, args.https_port,
+                      args.http_port or None, args.bind, log).start()
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        pass
+    standin.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,161 @@
+"""The virtual display, its optional window manager, and what can be read about windows on it."""
+
+from __future__ import annotations
+
+import os
+import re
+import select
+import shutil
+import subprocess
+import time
+from dataclasses import dataclass
+
+from . import namespace
+from .waiting import Timeout, poll
+
+DISPLAY_NUMBER = 99
+SCREEN = (1920, 1080)
+
+
+class Xvfb:
+    """Xvfb on a display number that only exists inside this mount namespace."""
+
+    def __init__(self, screen=SCREEN, private_socket_dir: bool = True, timeout: float = 15.0):
+        if private_socket_dir:
+            # A private socket folder: the display number cannot collide with an X server of the
+            # machine, and the socket disappears with the namespace.
+            namespace.private_tmpfs("/tmp/.X11-unix")
+        self.name = f":{DISPLAY_NUMBER}"
+        self.screen = screen
+        self._ready_pipe = None
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", self.name, "-nolock", "-nolisten", "tcp", "-noreset",
+             "-screen", "0", f"{screen[0]}x{screen[1]}x24", "-displayfd", str(write_end)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        # Xvfb writes its display number and a newline to the descriptor once it accepts
+        # clients. The read end stays open as long as Xvfb runs: a write into a closed pipe
+        # would end the server.
+        self._ready_pipe = read_end
+        deadline = time.monotonic() + timeout
+        received = b""
+        while not received.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+            chunk = os.read(read_end, 64) if ready else b""
+            if not chunk:
+                break
+            received += chunk
+        if received.strip() != str(DISPLAY_NUMBER).encode():
+            self.stop()
+            raise Timeout(f"Xvfb did not report display {self.name} ready within {timeout} s"
+                          f" (got {received!r})")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        if self._ready_pipe is not None:
+            os.close(self._ready_pipe)
+            self._ready_pipe = None
+
+
+class Openbox:
+    def __init__(self, display: str, env: dict[str, str], timeout: float = 10.0):
+        self.display = display
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        poll(lambda: root_property(display, "_NET_SUPPORTING_WM_CHECK") is not None, timeout,
+             "openbox to manage the display")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+
+
+def available(program: str) -> bool:
+    return shutil.which(program) is not None
+
+
+def _x(display: str, *command: str) -> str:
+    result = subprocess.run(list(command), env={"DISPLAY": display, "PATH": os.environ["PATH"]},
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10)
+    return result.stdout if result.returncode == 0 else ""
+
+
+def root_property(display: str, name: str) -> str | None:
+    out = _x(display, "xprop", "-root", name)
+    # "NAME(TYPE) = value" for numbers and texts, "NAME(TYPE): window id # 0x…" for windows.
+    m = re.match(rf"^{name}\([^)]*\)(?: =|:) (.*)$", out.strip())
+    return m.group(1) if m else None
+
+
+def work_area(display: str, screen=SCREEN) -> tuple[int, int, int, int]:
+    """The desktop's work area; the whole screen when no window manager publishes one."""
+    value = root_property(display, "_NET_WORKAREA")
+    if value:
+        numbers = [int(n) for n in value.split(",")[:4]]
+        if len(numbers) == 4:
+            return tuple(numbers)  # type: ignore[return-value]
+    return (0, 0, screen[0], screen[1])
+
+
+def visible_windows_of(display: str, pid: int) -> list[int]:
+    """The mapped top-level windows whose _NET_WM_PID is pid."""
+    out = _x(display, "xdotool", "search", "--onlyvisible", "--pid", str(pid))
+    return [int(line) for line in out.split()]
+
+
+@dataclass(frozen=True)
+class WindowFacts:
+    id: int
+    wm_name: str | None
+    net_wm_name: str | None
+    motif_hints: list[int] | None
+    min_size: tuple[int, int] | None
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def has_decorations(self) -> bool:
+        # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status. Flag bit 1 says the
+        # decorations field is set; without the property the window manager decorates.
+        if not self.motif_hints or len(self.motif_hints) < 3:
+            return True
+        return not (self.motif_hints[0] & 2) or self.motif_hints[2] != 0
+
+
+def window_facts(display: str, window: int) -> WindowFacts:
+    props = _x(display, "xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME", "_MOTIF_WM_HINTS",
+               "WM_NORMAL_HINTS")
+    info = _x(display, "xwininfo", "-id", str(window))
+
+    def text(name: str) -> str | None:
+        m = re.search(rf"^{name}\([A-Z0-9_]+\) = \"(.*)\"$", props, re.M)
+        return m.group(1) if m else None
+
+    motif = re.search(r"^_MOTIF_WM_HINTS\([A-Z_]+\) = (.*)$", props, re.M)
+    minimum = re.search(r"program specified minimum size: (\d+) by (\d+)", props)
+
+    def geometry(label: str) -> int:
+        m = re.search(rf"{label}:\s+(-?\d+)", info)
+        if not m:
+            raise AssertionError(f"xwininfo gave no {label} for window {window}:\n{info}")
+        return int(m.group(1))
+
+    return WindowFacts(
+        id=window,
+        wm_name=text("WM_NAME"),
+        net_wm_name=text("_NET_WM_NAME"),
+        motif_hints=[int(v, 16) if v.strip().startswith("0x") else int(v)
+                     for v in motif.group(1).split(",")] if motif else None,
+        min_size=(int(minimum.group(1)), int(minimum.group(2))) if minimum else None,
+        x=geometry("Absolute upper-left X"),
+        y=geometry("Absolute upper-left Y"),
+        width=geometry("Width"),
+        height=geometry("Height"),
+    )
