@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "platform/url/url.h"
+#include "platform/urlpattern/pattern_error.h"
 
 namespace kestrona::urlpattern {
-
-struct PatternError {
-    std::string message;
-};
 
 // The dictionary form of a pattern or of an input ("URLPatternInit"). Absent members are unset.
 struct UrlPatternInit {

@@ -1,0 +1,87 @@
+#include "platform/urlpattern/component.h"
+
+#include "platform/urlpattern/pattern_parser.h"
+#include "platform/urlpattern/regexp_generation.h"
+#include "platform/urlpattern/regexp_translation.h"
+
+namespace kestrona::urlpattern {
+
+namespace {
+
+struct MatchInfoFree {
+    void operator()(GMatchInfo* info) const { g_match_info_free(info); }
+};
+using MatchInfoPtr = std::unique_ptr<GMatchInfo, MatchInfoFree>;
+
+}  // namespace
+
+std::expected<Component, PatternError> compile_component(std::string_view input,
+                                                         EncodingCallback encode,
+                                                         const ComponentOptions& options,
+                                                         CompileSpeed speed) {
+    auto parts = parse_pattern_string(input, options, encode);
+    if (!parts) return std::unexpected(parts.error());
+    auto [regexp, names] = generate_regexp_and_names(*parts, options);
+    auto translated = translate_regexp(regexp);
+    if (!translated) return std::unexpected(translated.error());
+
+    // "$" must mean the end of the text only, as in page scripts, not "before a final newline".
+    int flags = G_REGEX_DOLLAR_ENDONLY;
+    if (options.ignore_case) flags |= G_REGEX_CASELESS;
+    if (speed == CompileSpeed::repeated) flags |= G_REGEX_OPTIMIZE;
+    g_autoptr(GError) error = nullptr;
+    RegexPtr regex(g_regex_new(translated->c_str(), static_cast<GRegexCompileFlags>(flags),
+                               static_cast<GRegexMatchFlags>(0), &error));
+    if (!regex) {
+        return std::unexpected(PatternError{"invalid regular expression: " +
+                                            std::string(error != nullptr ? error->message : "")});
+    }
+    Component component;
+    component.pattern_string = generate_pattern_string(*parts, options);
+    component.regexp = std::move(regexp);
+    component.regex = std::move(regex);
+    component.group_names = std::move(names);
+    for (const Part& part : *parts) {
+        if (part.type == PartType::regexp) component.has_regexp_groups = true;
+    }
+    return component;
+}
+
+std::optional<Captures> match_component(const Component& component, std::string_view input) {
+    // The JIT does not check its subject: text that is not UTF-8 (or holds a NUL, which no
+    // canonical component does) never matches.
+    if (!g_utf8_validate_len(input.data(), static_cast<gsize>(input.size()), nullptr)) {
+        return std::nullopt;
+    }
+    GMatchInfo* raw_info = nullptr;
+    g_autoptr(GError) error = nullptr;
+    const gboolean matched =
+        g_regex_match_full(component.regex.get(), input.data(), static_cast<gssize>(input.size()), 0,
+                           static_cast<GRegexMatchFlags>(0), &raw_info, &error);
+    const MatchInfoPtr info(raw_info);
+    if (!matched || error != nullptr) return std::nullopt;
+    const int count = g_match_info_get_match_count(info.get());
+    Captures captures;
+    captures.reserve(component.group_names.size());
+    for (std::size_t i = 0; i < component.group_names.size(); ++i) {
+        const int group = static_cast<int>(i) + 1;
+        int start = -1;
+        int end = -1;
+        if (group < count && g_match_info_fetch_pos(info.get(), group, &start, &end) && start >= 0) {
+            captures.emplace_back(std::string(input.substr(static_cast<std::size_t>(start),
+                                                           static_cast<std::size_t>(end - start))));
+        } else {
+            captures.emplace_back(std::nullopt);
+        }
+    }
+    return captures;
+}
+
+bool matches_special_scheme(const Component& protocol) {
+    for (const std::string_view scheme : {"ftp", "file", "http", "https", "ws", "wss"}) {
+        if (match_component(protocol, scheme)) return true;
+    }
+    return false;
+}
+
+}  // namespace kestrona::urlpattern
