@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kestrona::url {
 
@@ -73,7 +72,9 @@ private:
     std::string password_;
     std::optional<std::string> host_;
     std::optional<std::uint16_t> port_;
-    std::vector<std::string> path_;
+    // The path as serialised: "/" before every segment ("" is the empty path, "/" one empty
+    // segment). Unused while the URL has an opaque path.
+    std::string path_;
     std::optional<std::string> opaque_path_;
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
@@ -82,6 +83,10 @@ private:
 // The basic URL parser without state override ("new URL(input, base)").
 [[nodiscard]] std::expected<Url, UrlError> parse(std::string_view input, const Url* base = nullptr);
 [[nodiscard]] std::expected<Url, UrlError> parse(std::string_view input, std::string_view base);
+
+// The basic parser run on an existing URL from `state`, as the setters (and the URL Pattern
+// canonicaliser) do. Changes made before a failure stay, as with the setters.
+[[nodiscard]] std::expected<void, UrlError> parse_into(Url& url, std::string_view input, StateOverride state);
 
 // Host parsing on its own (used by the URL Pattern canonicaliser): returns the serialised host.
 [[nodiscard]] std::expected<std::string, UrlError> parse_host(std::string_view input, bool is_opaque);
