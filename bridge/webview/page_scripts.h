@@ -1,0 +1,29 @@
+// The scripts every page of a web view receives at document start, in the top frame only.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrona::bridge {
+
+struct PageScriptOptions {
+    std::string invoke_key;
+    std::string window_label;
+    std::string webview_label;
+    std::string pattern = "brownfield";
+    bool freeze_prototype = false;
+    bool opener_link_script = true;
+    bool zoom_hotkeys = false;
+    // The page API texts (core, deep link, opener), empty when the global page API is off.
+    std::vector<std::string> api_scripts;
+};
+
+// The scripts in injection order. Values enter a script only as JSON arguments of its function.
+[[nodiscard]] std::vector<std::string> page_scripts(const PageScriptOptions& options);
+
+// Adds the scripts to a content manager as top-frame, document-start user scripts.
+void install_page_scripts(WebKitUserContentManager* manager, const std::vector<std::string>& scripts);
+
+}  // namespace kestrona::bridge

@@ -1,0 +1,16 @@
+// Starting a program that is not the shell's child and outlives it.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <vector>
+
+namespace kestrona::opener {
+
+// Runs argv[0] (looked up on the search path) with the shell's environment and working directory,
+// its standard streams on the null device, in a new session, through an intermediate process that
+// exits at once. Returns when the program has been executed or has failed to be; the error carries
+// the operating system's text.
+[[nodiscard]] std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv);
+
+}  // namespace kestrona::opener

@@ -1,0 +1,58 @@
+#include "src/lib/app.h"
+
+namespace kestrona::shell {
+
+App::App(std::shared_ptr<const manifest::ShellManifest> manifest, glib::GObjectPtr<GtkApplication> application)
+    : manifest_(std::move(manifest)), application_(std::move(application)) {}
+
+void App::add_window(AppWindow window) {
+    g_signal_connect(window.window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
+                         static_cast<App*>(self)->forget_window(GTK_WINDOW(widget));
+                     }),
+                     this);
+    std::lock_guard lock(windows_mutex_);
+    windows_[window.label] = std::move(window);
+}
+
+void App::forget_window(GtkWindow* window) {
+    std::lock_guard lock(windows_mutex_);
+    std::erase_if(windows_, [window](const auto& entry) { return entry.second.window == window; });
+}
+
+std::optional<AppWindow> App::window(const std::string& label) const {
+    std::lock_guard lock(windows_mutex_);
+    const auto found = windows_.find(label);
+    if (found == windows_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<AppWindow> App::window_of(const WebKitWebView* webview) const {
+    std::lock_guard lock(windows_mutex_);
+    for (const auto& [label, entry] : windows_) {
+        if (entry.webview == webview) return entry;
+    }
+    return std::nullopt;
+}
+
+bool App::navigate(const std::string& label, const std::string& address) {
+    if (!window(label)) return false;
+    struct Request {
+        App* app;
+        std::string label;
+        std::string address;
+    };
+    // The window is looked up again on the main thread: it may have closed in the meantime.
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+            const auto* request = static_cast<Request*>(data);
+            if (const auto target = request->app->window(request->label)) {
+                webkit_web_view_load_uri(target->webview, request->address.c_str());
+            }
+            return G_SOURCE_REMOVE;
+        },
+        new Request{this, label, address}, +[](gpointer data) { delete static_cast<Request*>(data); });
+    return true;
+}
+
+}  // namespace kestrona::shell

@@ -1,0 +1,76 @@
+// The running application: the manifest, the desktop application object, the windows by label,
+// and the state objects that plug-ins publish.
+#pragma once
+
+#include "platform/glib/gobject_ptr.h"
+#include "src/manifest/shell_manifest.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <any>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrona::shell {
+
+// A window the application shows, with its one web view. GTK owns both; the registry forgets
+// them when the window is destroyed.
+struct AppWindow {
+    std::string label;
+    GtkWindow* window = nullptr;
+    WebKitWebView* webview = nullptr;
+};
+
+class App {
+public:
+    App(std::shared_ptr<const manifest::ShellManifest> manifest, glib::GObjectPtr<GtkApplication> application);
+
+    [[nodiscard]] const manifest::ShellManifest& manifest() const { return *manifest_; }
+    [[nodiscard]] GtkApplication* gtk_application() const { return application_.get(); }
+    // The process arguments as the operating system gave them (bytes, not necessarily UTF-8).
+    [[nodiscard]] const std::vector<std::string>& arguments() const { return arguments_; }
+    void set_arguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+
+    // Window registry. Lookups may come from any thread; windows are only touched on the main one.
+    void add_window(AppWindow window);
+    [[nodiscard]] std::optional<AppWindow> window(const std::string& label) const;
+    [[nodiscard]] std::optional<AppWindow> window_of(const WebKitWebView* webview) const;
+
+    // Loads the address in the labelled window's web view, on the main thread. Returns before the
+    // page loads; false only when the request cannot be delivered (no such window).
+    bool navigate(const std::string& label, const std::string& address);
+
+    // Plug-in state objects, one per type, published during plug-in initialisation.
+    template <typename T>
+    void publish(std::shared_ptr<T> state) {
+        std::lock_guard lock(states_mutex_);
+        states_[typeid(T)] = std::move(state);
+    }
+    template <typename T>
+    [[nodiscard]] std::shared_ptr<T> state() const {
+        std::lock_guard lock(states_mutex_);
+        const auto found = states_.find(typeid(T));
+        return found == states_.end() ? nullptr : std::any_cast<std::shared_ptr<T>>(found->second);
+    }
+
+private:
+    void forget_window(GtkWindow* window);
+
+    std::shared_ptr<const manifest::ShellManifest> manifest_;
+    glib::GObjectPtr<GtkApplication> application_;
+    std::vector<std::string> arguments_;
+
+    mutable std::mutex windows_mutex_;
+    std::unordered_map<std::string, AppWindow> windows_;
+
+    mutable std::mutex states_mutex_;
+    std::unordered_map<std::type_index, std::any> states_;
+};
+
+}  // namespace kestrona::shell

@@ -1,0 +1,131 @@
+#include "src/window/main_window.h"
+
+#include "desktop/opener/open.h"
+#include "platform/url/url.h"
+#include "src/config.h"
+#include "src/shell/addresses.h"
+#include "src/window/navigation_policy.h"
+#include "src/window/resize_edge.h"
+#include "src/window/web_view_factory.h"
+
+namespace kestrona::window {
+namespace {
+
+constexpr int inner_width = 1280;
+constexpr int inner_height = 832;
+constexpr int min_width = 960;
+constexpr int min_height = 640;
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // The shell has no second window: a request for one creates nothing and loads nothing.
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const auto target = url::parse(uri ? uri : "");
+    if (!target) {
+        webkit_policy_decision_use(decision);  // not an address the parser knows: the engine decides
+        return TRUE;
+    }
+    switch (judge_navigation(*target, config::app_host)) {
+        case NavigationVerdict::stay:
+            webkit_policy_decision_use(decision);
+            break;
+        case NavigationVerdict::open_in_browser:
+            // Whatever happens to the browser, the navigation stays refused and nobody is told.
+            (void)opener::open(target->href());
+            webkit_policy_decision_ignore(decision);
+            break;
+        case NavigationVerdict::refuse:
+            webkit_policy_decision_ignore(decision);
+            break;
+    }
+    return TRUE;
+}
+
+// Without a frame the window manager offers no border to grab, so presses near the window's edge
+// start a resize here, before the page sees them.
+gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
+    if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return FALSE;
+    GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(widget));
+    if (gtk_window_get_decorated(window) || !gtk_window_get_resizable(window) || gtk_window_is_maximized(window)) {
+        return FALSE;
+    }
+    int window_x = 0, window_y = 0, width = 0, height = 0;
+    gtk_window_get_position(window, &window_x, &window_y);
+    gtk_window_get_size(window, &width, &height);
+    const auto edge = resize_edge_at(event->x_root - window_x, event->y_root - window_y, width, height,
+                                     gtk_widget_get_scale_factor(widget));
+    if (!edge) return FALSE;
+    gtk_window_begin_resize_drag(window, *edge, static_cast<gint>(event->button), static_cast<gint>(event->x_root),
+                                 static_cast<gint>(event->y_root), event->time);
+    return TRUE;
+}
+
+gboolean on_touch(GtkWidget* widget, GdkEventTouch* event, gpointer) {
+    if (event->type != GDK_TOUCH_BEGIN) return FALSE;
+    GdkEventButton press{};
+    press.type = GDK_BUTTON_PRESS;
+    press.button = GDK_BUTTON_PRIMARY;
+    press.x_root = event->x_root;
+    press.y_root = event->y_root;
+    press.time = event->time;
+    return on_button_press(widget, &press, nullptr);
+}
+
+// Centre on the primary monitor's work area. Without a primary monitor the window manager places it.
+void centre_on_primary_monitor(GtkWindow* window) {
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+    if (!monitor) return;
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    // Worked out in device pixels, then converted back to the toolkit's logical pixels.
+    const int x = (area.x * scale + (area.width * scale - inner_width * scale) / 2) / scale;
+    const int y = (area.y * scale + (area.height * scale - inner_height * scale) / 2) / scale;
+    gtk_window_move(window, x, y);
+}
+
+}  // namespace
+
+std::expected<void, std::string> create_main_window(shell::App& app) {
+    const auto start = url::parse(shell::start_address_text(config::app_host));
+    if (!start) return std::unexpected(start.error().message);
+
+    const auto& icon = app.manifest().window_icon;
+    g_autoptr(GBytes) pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                            icon.height, icon.width * 4);
+    gtk_window_set_default_icon(pixbuf);
+
+    GtkWidget* window = gtk_application_window_new(app.gtk_application());
+    if (!window) return std::unexpected("the main window could not be created");
+    gtk_window_set_title(GTK_WINDOW(window), "Kestrona");
+    gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(window), inner_width, inner_height);
+    GdkGeometry limits{};
+    limits.min_width = min_width;
+    limits.min_height = min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+    centre_on_primary_monitor(GTK_WINDOW(window));
+
+    WebKitWebView* webview = create_web_view();
+    g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), nullptr);
+    g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+
+    app.add_window({.label = main_window_label, .window = GTK_WINDOW(window), .webview = webview});
+    gtk_widget_show_all(window);
+    gtk_widget_grab_focus(GTK_WIDGET(webview));
+    webkit_web_view_load_uri(webview, start->href().c_str());
+    return {};
+}
+
+}  // namespace kestrona::window

@@ -1,0 +1,41 @@
+#include "src/window/web_view_factory.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace kestrona::window {
+namespace {
+
+bool automation_requested() {
+    const char* value = g_getenv("BRIDGE_WEBVIEW_AUTOMATION");
+    return value && std::strcmp(value, "true") == 0;
+}
+
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
+    return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), view);
+}
+
+}  // namespace
+
+WebKitWebView* create_web_view() {
+    static std::atomic<bool> first_view_taken{false};
+    WebKitWebContext* context = webkit_web_context_get_default();
+    const bool automated = automation_requested() && !first_view_taken.exchange(true);
+
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "enable-javascript", TRUE, "enable-developer-extras", FALSE, "javascript-can-access-clipboard", FALSE,
+        "enable-webgl", TRUE, "enable-webaudio", TRUE, nullptr);
+    if (automated) webkit_web_context_set_automation_allowed(context, TRUE);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                              "is-controlled-by-automation", automated, nullptr));
+    g_object_unref(settings);
+    if (automated) g_signal_connect_object(context, "automation-started", G_CALLBACK(on_automation_started), view,
+                                           G_CONNECT_DEFAULT);
+    return view;
+}
+
+}  // namespace kestrona::window

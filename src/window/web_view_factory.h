@@ -1,0 +1,13 @@
+// Creating web views with the shell's settings.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace kestrona::window {
+
+// A new web view on the shared web context. When the environment asks for web automation
+// (BRIDGE_WEBVIEW_AUTOMATION=true), the first web view of the process is the one an automation
+// session drives.
+[[nodiscard]] WebKitWebView* create_web_view();
+
+}  // namespace kestrona::window
