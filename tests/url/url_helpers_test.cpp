@@ -77,6 +77,34 @@ TEST(UrlParseHost, SerialisesEveryKindOfHost) {
     EXPECT_FALSE(url::parse_host("a<b", true));
 }
 
+TEST(UrlParseHost, ConvertsInternationalDomainsTheWayUrlsDo) {
+    const std::string long_ascii(250, 'a');
+    const struct {
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"B\xC3\xBC" "cher.Example", "xn--bcher-kva.example"},       // mapped and encoded by libidn2
+        {"fa\xC3\x9F.de", "xn--fa-hia.de"},                       // non-transitional: sharp s stays
+        {"\xEF\xBC\xA7o.com", "go.com"},                             // full-width letters map to ASCII
+        {"a\xE3\x80\x82" "b\xC3\xA4", "a.xn--b-0fa"},              // ideographic full stop separates
+        {"XN--pokxncvks.test", "xn--pokxncvks.test"},               // ASCII is only lower-cased
+        {"\xE2\x98\x83.net", "xn--n3h.net"},                          // symbols: valid for URLs, not IDNA2008
+        {"\xF0\x9F\x92\xA9", "xn--ls8h"},
+        {"a\xE2\x98\x83" "b", "xn--ab-fsx"},
+        {"-\xC3\xA4-.com", "xn-----via.com"},                         // hyphen rules do not apply to URLs
+        {"ab--\xC3\xA4", "xn--ab---ooa"},
+        {"\xC3\xA4." + long_ascii, "xn--4ca." + long_ascii},       // no DNS length limit
+    };
+    for (const auto& test : cases) {
+        const auto host = url::parse_host(test.input, false);
+        ASSERT_TRUE(host) << test.input << ": " << host.error().message;
+        EXPECT_EQ(*host, test.expected) << test.input;
+    }
+    for (const char* invalid : {"\xEF\xBF\xBD", "\xC2\xAD", "a\xE2\x80\x8D.com", "\xEF\xBC\x85" "41.com", "\xF0\x9F\x92\xA9.123"}) {
+        EXPECT_FALSE(url::parse_host(invalid, false)) << invalid;
+    }
+}
+
 TEST(UrlSchemes, KnowTheSpecialSchemesAndTheirPorts) {
     for (const char* scheme : {"http", "https", "ws", "wss", "ftp", "file"}) EXPECT_TRUE(url::is_special_scheme(scheme));
     for (const char* scheme : {"kestrona", "HTTP", "blob", "data", ""}) EXPECT_FALSE(url::is_special_scheme(scheme));
