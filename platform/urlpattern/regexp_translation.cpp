@@ -126,6 +126,14 @@ public:
                     can_quantify = true;
                     break;
                 case U'(':
+                    // Page scripts refuse an empty pass through an optional group, so "(.*)?"
+                    // leaves its group unset rather than capturing "": the same as "(.+)?".
+                    if (in_.compare(pos_, 5, U"(.*)?") == 0) {
+                        out_ += "([^\\n\\r\\x{2028}\\x{2029}]+)";
+                        pos_ += 4;
+                        can_quantify = true;
+                        break;
+                    }
                     group_is_lookaround.push_back(open_group());
                     can_quantify = false;
                     break;

@@ -10,6 +10,10 @@
 // - escapes, groups and quantifier forms that the page dialect refuses are refused here too, so a
 //   pattern does not depend on PCRE2-only syntax (possessive quantifiers, atomic groups,
 //   recursion, inline options, "\A", "\z", "\Q...\E" and the like).
+// Page scripts also refuse an empty pass through a group under "?" or "*", where PCRE2 accepts
+// one. That changes only a capture (unset rather than ""), never whether a text matches; the
+// optional full wildcard "(.*)?" that patterns generate is rewritten to the page behaviour, a
+// hand-written expression such as "(a*)?" keeps PCRE2's.
 // What PCRE2 cannot express is refused with an error: lone surrogates, properties of strings
 // ("\p{RGI_Emoji}"), and property names PCRE2 does not know.
 #pragma once

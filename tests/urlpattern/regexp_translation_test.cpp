@@ -56,6 +56,22 @@ TEST(RegexpTranslation, KeepsPageScriptMeaning) {
     }
 }
 
+TEST(RegexpTranslation, OptionalFullWildcardLeavesItsGroupUnsetWhenEmpty) {
+    const auto translated = translate_regexp("^(.*)(.*)?$");
+    ASSERT_TRUE(translated.has_value());
+    g_autoptr(GRegex) regex = g_regex_new(translated->c_str(), G_REGEX_DOLLAR_ENDONLY,
+                                          static_cast<GRegexMatchFlags>(0), nullptr);
+    ASSERT_NE(regex, nullptr);
+    GMatchInfo* raw = nullptr;
+    ASSERT_TRUE(g_regex_match(regex, "foobar", static_cast<GRegexMatchFlags>(0), &raw));
+    g_autoptr(GMatchInfo) info = raw;
+    int start = 0;
+    int end = 0;
+    // Either the group is absent from the match or its start is -1: both mean "unset".
+    const bool fetched = g_match_info_fetch_pos(info, 2, &start, &end);
+    EXPECT_TRUE(!fetched || start == -1);
+}
+
 TEST(RegexpTranslation, RefusesWhatPageScriptsRefuse) {
     const char* const cases[] = {
         "a++",       // possessive quantifier
