@@ -1,0 +1,110 @@
+#include "tests/desktop/desktop_sandbox.h"
+
+#include <glib.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kestrona::deep_link::testing {
+
+void DesktopSandbox::SetUp() {
+    g_autoptr(GError) error = nullptr;
+    g_autofree gchar* root = g_dir_make_tmp("kestrona-desktop-XXXXXX", &error);
+    ASSERT_NE(root, nullptr) << error->message;
+    root_ = root;
+    for (const auto& dir : {data_home(), config_home(), home(), root_ / "system-data", root_ / "system-config"}) {
+        std::filesystem::create_directories(dir);
+    }
+    set_env("XDG_DATA_HOME", data_home().string());
+    set_env("XDG_CONFIG_HOME", config_home().string());
+    set_env("HOME", home().string());
+    // System-wide defaults and entries would leak into the answers of "xdg-mime query".
+    set_env("XDG_DATA_DIRS", (root_ / "system-data").string());
+    set_env("XDG_CONFIG_DIRS", (root_ / "system-config").string());
+    for (const char* name : {"APPIMAGE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID",
+                             "MATE_DESKTOP_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY",
+                             "DBUS_SESSION_BUS_ADDRESS"}) {
+        set_env(name, std::nullopt);
+    }
+}
+
+void DesktopSandbox::TearDown() {
+    for (const auto& [name, value] : saved_) {
+        if (value) {
+            g_setenv(name.c_str(), value->c_str(), TRUE);
+        } else {
+            g_unsetenv(name.c_str());
+        }
+    }
+    saved_.clear();
+    if (!root_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+}
+
+void DesktopSandbox::set_env(const std::string& name, const std::optional<std::string>& value) {
+    if (!saved_.contains(name)) {
+        const char* old = g_getenv(name.c_str());
+        saved_[name] = old != nullptr ? std::optional<std::string>{old} : std::nullopt;
+    }
+    if (value) {
+        g_setenv(name.c_str(), value->c_str(), TRUE);
+    } else {
+        g_unsetenv(name.c_str());
+    }
+}
+
+std::string own_executable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+std::string handler_name() {
+    return std::filesystem::path{own_executable()}.filename().string() + "-handler.desktop";
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in{path, std::ios::binary};
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out{path, std::ios::binary | std::ios::trunc};
+    out << content;
+}
+
+void write_script(const std::filesystem::path& path, const std::string& body) {
+    write_file(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec);
+}
+
+ToolRun run_tool(const std::vector<std::string>& argv) {
+    std::vector<gchar*> pointers;
+    for (const auto& argument : argv) pointers.push_back(const_cast<gchar*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    gint status = 0;
+    ToolRun run;
+    g_autoptr(GError) error = nullptr;
+    if (!g_spawn_sync(nullptr, pointers.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status,
+                      &error)) {
+        run.errors = error->message;
+        return run;
+    }
+    g_autofree gchar* owned_out = out;
+    g_autofree gchar* owned_err = err;
+    run.output = owned_out != nullptr ? owned_out : "";
+    run.errors = owned_err != nullptr ? owned_err : "";
+    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string default_handler(const std::string& mime_type) {
+    return run_tool({"xdg-mime", "query", "default", mime_type}).output;
+}
+
+}  // namespace kestrona::deep_link::testing
