@@ -93,6 +93,10 @@ class Standin:
         self.http_port = http_port
         self.records = Records()
         self.log_file = log_file
+        # When set, the next request for the sign-in page is redirected there (once): the way a
+        # test brings a freshly started shell, which always opens the sign-in page, to a
+        # scenario page without a step of its own in between.
+        self.next_login_redirect: str | None = None
         self._log_lock = threading.Lock()
         self._servers: list[http.server.ThreadingHTTPServer] = []
         self._threads: list[threading.Thread] = []
@@ -118,7 +122,7 @@ class Standin:
 
         Handler.standin = standin
         Handler.scheme = scheme
-        server = http.server.ThreadingHTTPServer((bind, port), Handler)
+        server = _QuietServer((bind, port), Handler)
         server.daemon_threads = True
         if context is not None:
             # The handshake runs on the request's own thread, so one slow client cannot hold up
@@ -141,6 +145,19 @@ class Standin:
             server.server_close()
         with self.records.changed:
             self.records.changed.notify_all()
+
+    def redirect_next_login(self, path: str | None):
+        with self.records.changed:
+            self.next_login_redirect = path
+
+    def _take_login_redirect(self) -> str | None:
+        with self.records.changed:
+            path, self.next_login_redirect = self.next_login_redirect, None
+            return path
+
+    def close_gates(self):
+        with self.records.changed:
+            self.records.gates.clear()
 
     def open_gate(self, name: str):
         with self.records.changed:
@@ -208,6 +225,15 @@ class Standin:
         return data
 
 
+class _QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # Clients drop connections all the time (a page that navigates away aborts its
+        # fetches); only other failures are worth a trace.
+        error = sys.exc_info()[1]
+        if not isinstance(error, (ConnectionError, ssl.SSLError, TimeoutError)):
+            super().handle_error(request, client_address)
+
+
 class _Handler(http.server.BaseHTTPRequestHandler):
     """Routes of the stand-in. Keep-alive HTTP/1.1, because that is what the web engine uses."""
 
@@ -264,7 +290,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return
         path = url.path
         if path in ("/", "/login"):
-            self._page("login.html")
+            redirect = self.standin._take_login_redirect() if path == "/login" else None
+            if redirect:
+                self._send(302, b"", headers={"Location": redirect})
+            else:
+                self._page("login.html")
         elif path == "/auth/callback":
             self._page("callback.html")
         elif path == "/redirect":

@@ -10,8 +10,18 @@ const Scenario = {
       body: JSON.stringify(Object.assign({scenario: Scenario.name}, facts)),
     });
   },
-  gate(name) {
-    return fetch("/gate/" + encodeURIComponent(name)).then((response) => response.ok);
+  // A navigation that starts, even one that is refused a moment later, aborts the page's
+  // requests in flight; the gate is asked again then, a bounded number of times.
+  async gate(name) {
+    for (let attempt = 0; attempt < 20; ++attempt) {
+      try {
+        const response = await fetch("/gate/" + encodeURIComponent(name));
+        return response.ok;
+      } catch (e) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    }
+    return false;
   },
   loaded() {
     if (document.readyState === "complete") return Promise.resolve();

@@ -1,0 +1,276 @@
+"""The end-to-end cases: the shell, started as users start it, against the stand-in application.
+
+Each case launches its own shell process in a shared session and checks what can be seen from
+outside the shell: the requests the application host received, the calls that reached the
+desktop's launchers, the reports of the pages, the window on the display and the exit status.
+"""
+
+from __future__ import annotations
+
+import os
+import subprocess
+import tempfile
+import time
+from dataclasses import dataclass
+from typing import Callable
+
+from harness import display, x11
+from harness.launchers import Call
+from harness.session import HTTP_PORT, START_QUERY, Session, ShellRun
+from harness.waiting import Timeout, poll
+
+WINDOW_SIZE = (1280, 832)
+MINIMUM_SIZE = (960, 640)
+TITLE = "Kestrona"
+
+
+class Context:
+    """What a case works with: the session, the shell's path and its time budget."""
+
+    def __init__(self, session: Session | None, shell: str, timeout: float):
+        self.session = session
+        self.shell = shell
+        self.deadline = time.monotonic() + timeout
+        self.runs: list[ShellRun] = []
+
+    def left(self) -> float:
+        left = self.deadline - time.monotonic()
+        if left <= 0:
+            raise Timeout("the case ran out of time")
+        return left
+
+    @property
+    def app(self) -> str:
+        return self.session.app_host
+
+    @property
+    def other(self) -> str:
+        return self.session.other_host
+
+    def launch(self, args: list[str] | None = None, scenario: str | None = None) -> ShellRun:
+        server = self.session.server
+        server.close_gates()
+        server.redirect_next_login(f"/scenario/{scenario}" if scenario else None)
+        run = self.session.launch(self.shell, args)
+        self.runs.append(run)
+        return run
+
+    def wait_painted(self, run: ShellRun, page: str = "login"):
+        run.wait_result(lambda d: d.get("page") == page and d.get("event") == "paint", self.left(),
+                        f"the {page} page to be painted")
+
+    def wait_report(self, run: ShellRun, event: str, scenario: str | None = None):
+        return run.wait_result(
+            lambda d: d.get("event") == event and (scenario is None or d.get("scenario") == scenario),
+            self.left(), f"the page's {event!r} report").data
+
+    def wait_launch(self, run: ShellRun, address: str) -> Call:
+        return run.wait_launcher_call(lambda c: address in c.args, self.left(),
+                                      f"a launcher call with {address}")
+
+    def the_window(self, run: ShellRun) -> int:
+        windows = poll(lambda: display.visible_windows_of(self.session.display, run.pid),
+                       self.left(), "the shell's window to be mapped")
+        check(len(windows) == 1, f"expected one window, found {len(windows)}: {windows}")
+        return windows[0]
+
+    def close(self):
+        for run in self.runs:
+            run.stop()
+
+
+def check(condition: bool, message: str):
+    if not condition:
+        raise AssertionError(message)
+
+
+def equal(actual, expected, what: str):
+    check(actual == expected, f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def no_requests_to_other_host(ctx: Context, run: ShellRun):
+    stray = [r.line() for r in run.requests() if r.host != ctx.app]
+    equal(stray, [], "requests that reached another host")
+
+
+# Window and process.
+
+def first_request_is_the_sign_in_page(ctx: Context):
+    run = ctx.launch()
+    first = run.wait_request(lambda r: True, ctx.left(), "the first request")
+    equal((first.scheme, first.port, first.host), ("https", 443, ctx.app), "where the first request went")
+    equal(first.line(), f"GET /login?{START_QUERY}", "the first request")
+    ctx.wait_painted(run)
+    equal(run.launchers.calls(), [], "launcher calls")
+
+
+def window_is_undecorated_titled_sized_and_centred(ctx: Context):
+    run = ctx.launch()
+    ctx.wait_painted(run)
+    window = ctx.the_window(run)
+    area = display.work_area(ctx.session.display, ctx.session.screen)
+    expected_origin = (area[0] + (area[2] - WINDOW_SIZE[0]) // 2,
+                       area[1] + (area[3] - WINDOW_SIZE[1]) // 2)
+
+    def settled():
+        facts = display.window_facts(ctx.session.display, window)
+        return facts if (facts.x, facts.y) == expected_origin else None
+
+    try:
+        facts = poll(settled, min(ctx.left(), 5.0), "the window to be centred")
+    except Timeout:
+        facts = display.window_facts(ctx.session.display, window)
+    equal(facts.wm_name, TITLE, "WM_NAME")
+    equal(facts.net_wm_name, TITLE, "_NET_WM_NAME")
+    check(not facts.has_decorations, f"the window asks for decorations: _MOTIF_WM_HINTS={facts.motif_hints}")
+    equal((facts.width, facts.height), WINDOW_SIZE, "inner size")
+    equal(facts.min_size, MINIMUM_SIZE, "minimum size")
+    equal((facts.x, facts.y), expected_origin, f"position on the work area {area}")
+
+
+def deep_link_argument_opens_the_sign_in_callback(ctx: Context):
+    run = ctx.launch(["kestrona://auth/done?code=abc&state=xyz#fragment"])
+    callback = run.wait_request(lambda r: r.path == "/auth/callback", ctx.left(), "the sign-in callback")
+    lines = [r.line() for r in run.requests() if r.path in ("/login", "/auth/callback")]
+    equal(lines[:2], [f"GET /login?{START_QUERY}", "GET /auth/callback?code=abc&state=xyz"],
+          "the sign-in page, then the callback with the link's query")
+    equal(callback.host, ctx.app, "callback host")
+    report = run.wait_result(lambda d: d.get("page") == "callback", ctx.left(), "the callback page").data
+    equal(report["search"], "?code=abc&state=xyz", "the callback page's query")
+
+
+def closing_the_window_ends_with_status_0(ctx: Context):
+    run = ctx.launch()
+    ctx.wait_painted(run)
+    window = ctx.the_window(run)
+    x11.request_close(ctx.session.display, window)
+    equal(run.wait_exit(ctx.left()), 0, "exit status after a close request")
+
+
+def without_a_display_start_up_fails_with_101(ctx: Context):
+    with tempfile.TemporaryDirectory(prefix="kestrona-no-display-") as home:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
+                   DBUS_SESSION_BUS_ADDRESS=f"unix:path={home}/no-bus")
+        result = subprocess.run([ctx.shell], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=ctx.left())
+    equal(result.returncode, 101, "exit status without a display")
+    check(result.stderr.startswith("Failed to initialize gtk backend!: "),
+          f"the message on standard error: {result.stderr!r}")
+
+
+# Navigation policy.
+
+def link_to_another_host_opens_in_the_browser(ctx: Context):
+    run = ctx.launch(scenario="link-other-host")
+    address = f"https://{ctx.other}/b?x=1%202#f"
+    ctx.wait_launch(run, address)
+    ctx.session.server.open_gate("link-other-host")
+    report = ctx.wait_report(run, "stayed", "link-other-host")
+    equal(report["href"], f"https://{ctx.app}/scenario/link-other-host", "the page after the click")
+    equal(run.launchers.calls(), [Call("xdg-open", (address,))], "launcher calls")
+    no_requests_to_other_host(ctx, run)
+
+
+def other_scheme_and_port_on_the_host_stay(ctx: Context):
+    run = ctx.launch(scenario="same-host-port")
+    request = run.wait_request(lambda r: r.path == "/scenario/landed", ctx.left(), "the load on port "
+                               f"{HTTP_PORT}")
+    equal((request.scheme, request.port, request.target), ("http", HTTP_PORT, "/scenario/landed?via=port"),
+          "the same-host load")
+    report = ctx.wait_report(run, "landed")
+    equal(report["href"], f"http://{ctx.app}:{HTTP_PORT}/scenario/landed?via=port", "where the window is")
+    equal(run.launchers.calls(), [], "launcher calls")
+
+
+def host_in_capitals_stays(ctx: Context):
+    run = ctx.launch(scenario="same-host-capitals")
+    report = ctx.wait_report(run, "landed")
+    equal(report["href"], f"https://{ctx.app}/scenario/landed?via=capitals", "where the window is")
+    equal(run.launchers.calls(), [], "launcher calls")
+
+
+def server_redirect_to_another_host_opens_in_the_browser(ctx: Context):
+    run = ctx.launch(scenario="redirect")
+    address = f"https://{ctx.other}/after-redirect?a=1"
+    ctx.wait_launch(run, address)
+    check(any(r.path == "/redirect" for r in run.requests()), "the redirecting request was not made")
+    ctx.session.server.open_gate("redirect")
+    report = ctx.wait_report(run, "stayed", "redirect")
+    equal(report["href"], f"https://{ctx.app}/scenario/redirect", "the page after the redirect")
+    equal(run.launchers.calls(), [Call("xdg-open", (address,))], "launcher calls")
+    no_requests_to_other_host(ctx, run)
+
+
+def frame_of_another_host_stays_empty(ctx: Context):
+    run = ctx.launch(scenario="iframe-other-host")
+    address = f"https://{ctx.other}/framed?x=1"
+    ctx.wait_launch(run, address)
+    ctx.session.server.open_gate("iframe-other-host")
+    report = ctx.wait_report(run, "stayed", "iframe-other-host")
+    check(report["frameAccessible"] and report["frameText"] == "",
+          f"the frame is not empty: {report}")
+    equal(run.launchers.calls(), [Call("xdg-open", (address,))], "launcher calls")
+    no_requests_to_other_host(ctx, run)
+
+
+def blank_and_data_frames_load(ctx: Context):
+    run = ctx.launch(scenario="blank-and-data")
+    report = ctx.wait_report(run, "frames", "blank-and-data")
+    equal((report["blankUrl"], report["blankReady"], report["dataRan"]), ("about:blank", "complete", True),
+          "the blank and data frames")
+    equal(run.launchers.calls(), [], "launcher calls")
+
+
+def new_windows_are_not_created(ctx: Context):
+    run = ctx.launch(scenario="new-windows")
+    report = ctx.wait_report(run, "opened", "new-windows")
+    sentinel = f"https://{ctx.other}/sentinel?after=new-windows"
+    ctx.wait_launch(run, sentinel)
+    equal(run.launchers.calls(), [Call("xdg-open", (sentinel,))],
+          "launcher calls (only the control navigation)")
+    equal(len(display.visible_windows_of(ctx.session.display, run.pid)), 1, "windows of the shell")
+    check(not any("window-open" in r.target for r in run.requests()), "a window.open address was loaded")
+    no_requests_to_other_host(ctx, run)
+    equal((report["sameHostIsNull"], report["otherHostIsNull"]), (True, True), "window.open results are null")
+
+
+def other_schemes_on_other_hosts_launch_nothing(ctx: Context):
+    run = ctx.launch(scenario="schemes-off-host")
+    sentinel = f"https://{ctx.other}/sentinel?after=schemes"
+    ctx.wait_launch(run, sentinel)
+    ctx.session.server.open_gate("schemes-off-host")
+    ctx.wait_report(run, "stayed", "schemes-off-host")
+    equal(run.launchers.calls(), [Call("xdg-open", (sentinel,))],
+          "launcher calls (only the control frame)")
+    no_requests_to_other_host(ctx, run)
+
+
+@dataclass(frozen=True)
+class Case:
+    name: str
+    suite: str  # cases of one suite share a session; "no-display" needs none
+    timeout: float  # seconds, for the whole case
+    run: Callable[[Context], None]
+
+
+CASES = [
+    Case("first-request-is-the-sign-in-page", "window", 30, first_request_is_the_sign_in_page),
+    Case("window-undecorated-titled-sized-centred", "window", 30, window_is_undecorated_titled_sized_and_centred),
+    Case("deep-link-opens-the-sign-in-callback", "window", 30, deep_link_argument_opens_the_sign_in_callback),
+    Case("close-request-ends-with-0", "window", 30, closing_the_window_ends_with_status_0),
+    Case("link-to-other-host-opens-in-browser", "navigation", 30, link_to_another_host_opens_in_the_browser),
+    Case("other-scheme-and-port-on-host-stay", "navigation", 30, other_scheme_and_port_on_the_host_stay),
+    Case("host-in-capitals-stays", "navigation", 30, host_in_capitals_stays),
+    Case("redirect-to-other-host-opens-in-browser", "navigation", 30, server_redirect_to_another_host_opens_in_the_browser),
+    Case("frame-of-other-host-stays-empty", "navigation", 30, frame_of_another_host_stays_empty),
+    Case("blank-and-data-frames-load", "navigation", 30, blank_and_data_frames_load),
+    Case("new-windows-are-not-created", "navigation", 30, new_windows_are_not_created),
+    Case("other-schemes-off-host-launch-nothing", "navigation", 30, other_schemes_on_other_hosts_launch_nothing),
+    Case("no-display-fails-with-101", "no-display", 30, without_a_display_start_up_fails_with_101),
+]
