@@ -115,8 +115,9 @@ def _png(width: int, height: int, rows) -> bytes:
             + chunk(b"IEND", b""))
 
 
-def screenshot(display: str, path: str):
-    """Writes the whole screen of a 24/32-bit TrueColor display to a PNG file."""
+def screenshot(display: str, path: str, region: tuple[int, int, int, int] | None = None):
+    """Writes the screen of a 24/32-bit TrueColor display, or a region (x, y, width, height)
+    of it, to a PNG file."""
     with _Display(display) as d:
         lib = d.lib
         root = lib.XDefaultRootWindow(d.handle)
@@ -125,8 +126,11 @@ def screenshot(display: str, path: str):
         xy = [ctypes.c_int(), ctypes.c_int()]
         lib.XGetGeometry(d.handle, root, ctypes.byref(root_ret), ctypes.byref(xy[0]),
                          ctypes.byref(xy[1]), *[ctypes.byref(v) for v in dims])
-        width, height = dims[0].value, dims[1].value
-        image = lib.XGetImage(d.handle, root, 0, 0, width, height, _ALL_PLANES, _Z_PIXMAP)
+        x, y, width, height = 0, 0, dims[0].value, dims[1].value
+        if region is not None:
+            x, y = max(region[0], 0), max(region[1], 0)
+            width, height = min(region[2], width - x), min(region[3], height - y)
+        image = lib.XGetImage(d.handle, root, x, y, width, height, _ALL_PLANES, _Z_PIXMAP)
         if not image:
             raise RuntimeError("XGetImage failed")
         img = image.contents
