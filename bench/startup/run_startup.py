@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Start-up cost of the shell against the floor: a bare WebKitGTK window on the same page.
+
+Both programs run in the end-to-end harness's hermetic session and load the same sign-in page
+of the stand-in application, alternately (floor, shell, shell, floor, ...), so that drifts of a
+busy machine spread evenly over both. For every run it measures, from the moment the process
+is started:
+  - first request: when the stand-in received the first request of the process;
+  - load: when it received the page's report sent from its load event;
+  - painted: when it received the report sent from the second animation frame after load,
+    the first frame that starts after the loaded page was drawn;
+and the proportional memory (PSS) of the process and all its descendants (the web engine's
+helper processes), 2 s after the paint report. It prints the medians and the ratios of shell to
+floor; it passes or fails nothing.
+
+  run_startup.py --shell build/src/kestrona --floor build/bench/startup/bench_floor_browser \\
+                 --app-host app.kestrona.test [--runs 7]
+"""
+
+from __future__ import annotations
+
+import argparse
+import os
+import pathlib
+import statistics
+import sys
+import time
+
+REPO = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "e2e"))
+
+from harness import namespace  # noqa: E402
+
+# Memory is read this long after the paint report: the helpers have settled by then, and it is
+# part of what is measured, not a wait for an event.
+SETTLE_BEFORE_MEMORY_S = 2.0
+
+
+def descendants(root: int) -> list[int]:
+    children: dict[int, list[int]] = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        # The command name may hold spaces and parentheses; the fields after its last ")" do not.
+        ppid = int(stat.rsplit(")", 1)[1].split()[1])
+        children.setdefault(ppid, []).append(int(entry))
+    tree, stack = [], [root]
+    while stack:
+        pid = stack.pop()
+        tree.append(pid)
+        stack.extend(children.get(pid, []))
+    return tree
+
+
+def pss_kib(pid: int) -> int:
+    try:
+        with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def measure(session, program: str, args: list[str], timeout: float) -> dict[str, float]:
+    run = session.launch(program, args)
+    try:
+        first = run.wait_request(lambda r: True, timeout, "the first request")
+        load = run.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "load",
+                               timeout, "the load report")
+        paint = run.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "paint",
+                                timeout, "the paint report")
+        time.sleep(SETTLE_BEFORE_MEMORY_S)
+        tree = descendants(run.pid)
+        return {
+            "first_request_ms": (first.at - run.started) * 1000,
+            "load_ms": (load.at - run.started) * 1000,
+            "painted_ms": (paint.at - run.started) * 1000,
+            "pss_mib": sum(pss_kib(pid) for pid in tree) / 1024,
+            "processes": len(tree),
+        }
+    finally:
+        run.stop()
+
+
+METRICS = [("first_request_ms", "first request", "ms"), ("load_ms", "load", "ms"),
+           ("painted_ms", "first painted frame", "ms"), ("pss_mib", "PSS 2 s after paint", "MiB")]
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--shell", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--app-host", required=True)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--timeout", type=float, default=60)
+    args = parser.parse_args(argv)
+    if args.runs < 1:
+        parser.error("--runs must be at least 1")
+
+    if not namespace.inside():
+        try:
+            namespace.reexec_inside([os.path.abspath(__file__), *argv])
+        except namespace.NamespaceUnavailable as error:
+            print(f"run_startup: {error}", file=sys.stderr)
+            return 1
+
+    from harness.session import Options, Session
+
+    with Session(Options(app_host=args.app_host, window_manager=False)) as session:
+        programs = {
+            "floor": (os.path.abspath(args.floor), [session.start_address]),
+            "shell": (os.path.abspath(args.shell), []),
+        }
+        # One run of each first, not counted: it fills the page cache for both alike.
+        for name, (program, program_args) in programs.items():
+            measure(session, program, program_args, args.timeout)
+        samples: dict[str, list[dict[str, float]]] = {"floor": [], "shell": []}
+        for round_number in range(args.runs):
+            order = ["floor", "shell"] if round_number % 2 == 0 else ["shell", "floor"]
+            for name in order:
+                program, program_args = programs[name]
+                sample = measure(session, program, program_args, args.timeout)
+                samples[name].append(sample)
+                print(f"run {round_number + 1:2} {name:5}  " + "  ".join(
+                    f"{label} {sample[key]:7.1f} {unit}" for key, label, unit in METRICS)
+                    + f"  ({sample['processes']} processes)", flush=True)
+
+    print(f"\nmedians of {args.runs} runs each")
+    print(f"{'':22}{'floor':>10}{'shell':>10}   shell vs floor (target)")
+    for key, label, unit in METRICS:
+        floor = statistics.median(s[key] for s in samples["floor"])
+        shell = statistics.median(s[key] for s in samples["shell"])
+        if unit == "ms":
+            comparison = f"{shell / floor:.3f}x   (<= 1.05x)"
+        else:
+            comparison = f"{shell - floor:+.1f} MiB   (<= +5 MiB)"
+        print(f"{label + ' (' + unit + ')':22}{floor:10.1f}{shell:10.1f}   {comparison}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
