@@ -64,7 +64,10 @@
     if (isMap(value)) return fromEntries(apply(mapEntries, value, []));
     if (isUint8Array(value)) return arrayFrom(value);
     if (isArrayBuffer(value)) return arrayFrom(new U8(value));
-    if ('__BRIDGE_TO_IPC_KEY__' in value) return value.__BRIDGE_TO_IPC_KEY__();
+    if ('__BRIDGE_TO_IPC_KEY__' in value) {
+      const toWire = value.__BRIDGE_TO_IPC_KEY__;
+      if (typeof toWire === 'function') return apply(toWire, value, []);
+    }
     return value;
   }
 
