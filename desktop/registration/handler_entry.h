@@ -37,7 +37,7 @@ struct HandlerEntryMerge {
     std::string content;  // only for `changed`
 };
 
-// Merges into an existing entry: the MIME type is put in front of "MimeType" unless one of its
+// Merges into an existing entry (`exec` and `mime_type` are UTF-8 text): the MIME type is put in front of "MimeType" unless one of its
 // ";"-separated items already is the type; "Exec" is replaced unless it already reads as `exec`.
 // Everything else, comments and translations included, is kept.
 [[nodiscard]] HandlerEntryMerge merge_handler_entry(std::string_view existing, std::string_view exec,
