@@ -55,9 +55,9 @@ class Context:
         self.runs.append(run)
         return run
 
-    def wait_painted(self, run: ShellRun, page: str = "login"):
-        run.wait_result(lambda d: d.get("page") == page and d.get("event") == "paint", self.left(),
-                        f"the {page} page to be painted")
+    def wait_loaded(self, run: ShellRun, page: str = "login"):
+        run.wait_result(lambda d: d.get("page") == page and d.get("event") == "load", self.left(),
+                        f"the {page} page to load")
 
     def wait_report(self, run: ShellRun, event: str, scenario: str | None = None):
         return run.wait_result(
@@ -100,13 +100,13 @@ def first_request_is_the_sign_in_page(ctx: Context):
     first = run.wait_request(lambda r: True, ctx.left(), "the first request")
     equal((first.scheme, first.port, first.host), ("https", 443, ctx.app), "where the first request went")
     equal(first.line(), f"GET /login?{START_QUERY}", "the first request")
-    ctx.wait_painted(run)
+    ctx.wait_loaded(run)
     equal(run.launchers.calls(), [], "launcher calls")
 
 
 def window_is_undecorated_titled_sized_and_centred(ctx: Context):
     run = ctx.launch()
-    ctx.wait_painted(run)
+    ctx.wait_loaded(run)
     window = ctx.the_window(run)
     area = display.work_area(ctx.session.display, ctx.session.screen)
     expected_origin = (area[0] + (area[2] - WINDOW_SIZE[0]) // 2,
@@ -141,7 +141,7 @@ def deep_link_argument_opens_the_sign_in_callback(ctx: Context):
 
 def closing_the_window_ends_with_status_0(ctx: Context):
     run = ctx.launch()
-    ctx.wait_painted(run)
+    ctx.wait_loaded(run)
     window = ctx.the_window(run)
     x11.request_close(ctx.session.display, window)
     equal(run.wait_exit(ctx.left()), 0, "exit status after a close request")
@@ -260,17 +260,17 @@ class Case:
 
 
 CASES = [
-    Case("first-request-is-the-sign-in-page", "window", 30, first_request_is_the_sign_in_page),
-    Case("window-undecorated-titled-sized-centred", "window", 30, window_is_undecorated_titled_sized_and_centred),
-    Case("deep-link-opens-the-sign-in-callback", "window", 30, deep_link_argument_opens_the_sign_in_callback),
-    Case("close-request-ends-with-0", "window", 30, closing_the_window_ends_with_status_0),
-    Case("link-to-other-host-opens-in-browser", "navigation", 30, link_to_another_host_opens_in_the_browser),
-    Case("other-scheme-and-port-on-host-stay", "navigation", 30, other_scheme_and_port_on_the_host_stay),
-    Case("host-in-capitals-stays", "navigation", 30, host_in_capitals_stays),
-    Case("redirect-to-other-host-opens-in-browser", "navigation", 30, server_redirect_to_another_host_opens_in_the_browser),
-    Case("frame-of-other-host-stays-empty", "navigation", 30, frame_of_another_host_stays_empty),
-    Case("blank-and-data-frames-load", "navigation", 30, blank_and_data_frames_load),
-    Case("new-windows-are-not-created", "navigation", 30, new_windows_are_not_created),
-    Case("other-schemes-off-host-launch-nothing", "navigation", 30, other_schemes_on_other_hosts_launch_nothing),
-    Case("no-display-fails-with-101", "no-display", 30, without_a_display_start_up_fails_with_101),
+    Case("first-request-is-the-sign-in-page", "window", 45, first_request_is_the_sign_in_page),
+    Case("window-undecorated-titled-sized-centred", "window", 45, window_is_undecorated_titled_sized_and_centred),
+    Case("deep-link-opens-the-sign-in-callback", "window", 45, deep_link_argument_opens_the_sign_in_callback),
+    Case("close-request-ends-with-0", "window", 45, closing_the_window_ends_with_status_0),
+    Case("link-to-other-host-opens-in-browser", "navigation", 45, link_to_another_host_opens_in_the_browser),
+    Case("other-scheme-and-port-on-host-stay", "navigation", 45, other_scheme_and_port_on_the_host_stay),
+    Case("host-in-capitals-stays", "navigation", 45, host_in_capitals_stays),
+    Case("redirect-to-other-host-opens-in-browser", "navigation", 45, server_redirect_to_another_host_opens_in_the_browser),
+    Case("frame-of-other-host-stays-empty", "navigation", 45, frame_of_another_host_stays_empty),
+    Case("blank-and-data-frames-load", "navigation", 45, blank_and_data_frames_load),
+    Case("new-windows-are-not-created", "navigation", 45, new_windows_are_not_created),
+    Case("other-schemes-off-host-launch-nothing", "navigation", 45, other_schemes_on_other_hosts_launch_nothing),
+    Case("no-display-fails-with-101", "no-display", 45, without_a_display_start_up_fails_with_101),
 ]

@@ -141,7 +141,7 @@ class Session:
         return env
 
     def launch(self, program: str, args: list[str] | None = None,
-               extra_env: dict[str, str] | None = None) -> "ShellRun":
+               extra_env: dict[str, str] | None = None, interactive: bool = False) -> "ShellRun":
         self._runs += 1
         rundir = os.path.join(self.workdir, f"run-{self._runs}")
         os.makedirs(rundir)
@@ -149,14 +149,14 @@ class Session:
         env = self._base_env(os.path.join(rundir, "home"))
         env["PATH"] = launchers.bin + ":" + env["PATH"]
         env.update(extra_env or {})
-        return ShellRun(program, args or [], env, rundir, launchers, self.server)
+        return ShellRun(program, args or [], env, rundir, launchers, self.server, interactive)
 
 
 class ShellRun:
     """One process of the shell (or of the floor program) and what it left behind."""
 
     def __init__(self, program: str, args: list[str], env: dict[str, str], rundir: str,
-                 launchers: Launchers, server: Standin):
+                 launchers: Launchers, server: Standin, interactive: bool = False):
         self.env = env
         self.rundir = rundir
         self.launchers = launchers
@@ -164,12 +164,19 @@ class ShellRun:
         self.request_mark = server.mark()
         self.stdout_path = os.path.join(rundir, "stdout")
         self.stderr_path = os.path.join(rundir, "stderr")
+        self.own_group = False
         self.started = time.monotonic()
+        if interactive:
+            # A command for a person at the terminal keeps the terminal and its process group.
+            open(self.stderr_path, "wb").close()
+            self.process = subprocess.Popen([program, *args], env=env)
+            return
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             # A session of its own, so the run can be ended with everything it started, by
             # the process group that carries its id.
             self.process = subprocess.Popen([program, *args], env=env, stdout=out, stderr=err,
                                             stdin=subprocess.DEVNULL, start_new_session=True)
+        self.own_group = True
 
     @property
     def pid(self) -> int:
@@ -216,6 +223,11 @@ class ShellRun:
 
     def stop(self):
         """Ends the process group of the run: by its id, politely first."""
+        if not self.own_group:
+            if self.process.poll() is None:
+                self.process.terminate()
+                self.process.wait(5)
+            return
         if self.process.poll() is None:
             try:
                 os.killpg(self.process.pid, signal.SIGTERM)
