@@ -1,5 +1,7 @@
 #include "platform/url/parser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -38,6 +40,18 @@ enum class State : std::uint8_t {
 };
 
 constexpr int eof = -1;
+
+// The bytes that end a run of ordinary characters in a state.
+using StopTable = std::array<bool, 256>;
+consteval StopTable make_stops(std::string_view stops) {
+    StopTable table{};
+    for (const char c : stops) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+constexpr StopTable authority_stops = make_stops("@/?#");
+constexpr StopTable host_stops = make_stops(":/?#[]");
+constexpr StopTable path_stops = make_stops("/?#");
+constexpr StopTable path_override_stops = make_stops("/");
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
@@ -101,7 +115,14 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
         while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
     }
     std::string cleaned;
-    if (input.find_first_of("\t\n\r") != std::string_view::npos) {
+    bool has_tab_or_newline = false;
+    for (const char c : input) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            has_tab_or_newline = true;
+            break;
+        }
+    }
+    if (has_tab_or_newline) {
         cleaned.reserve(input.size());
         for (const char c : input) {
             if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
@@ -158,6 +179,17 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
         }
         const std::size_t last = url.path_.rfind('/');
         if (last != std::string::npos) url.path_.resize(last);
+    };
+    // The length of the run starting at `p` that holds none of `stops` (and no backslash when
+    // the URL is special). States consume such runs in one step instead of byte by byte.
+    auto run_length = [&](const StopTable& stops, bool special) {
+        std::size_t i = static_cast<std::size_t>(p);
+        while (i < input.size()) {
+            const auto ch = static_cast<unsigned char>(input[i]);
+            if (stops[ch] || (special && ch == '\\')) break;
+            ++i;
+        }
+        return i - static_cast<std::size_t>(p);
     };
     auto copy_authority_from_base = [&]() {
         url.username_ = base->username_;
@@ -339,7 +371,9 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
                 buffer.clear();
                 state = State::host;
             } else {
-                buffer.push_back(static_cast<char>(c));
+                const std::size_t length = std::max<std::size_t>(run_length(authority_stops, special), 1);
+                buffer.append(input.substr(static_cast<std::size_t>(p), length));
+                p += static_cast<std::ptrdiff_t>(length) - 1;
             }
             break;
 
@@ -371,7 +405,10 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
             } else {
                 if (c == '[') inside_brackets = true;
                 if (c == ']') inside_brackets = false;
-                buffer.push_back(static_cast<char>(c));
+                // Everything up to the next delimiter or bracket belongs to the host.
+                const std::size_t length = std::max<std::size_t>(run_length(host_stops, special), 1);
+                buffer.append(input.substr(static_cast<std::size_t>(p), length));
+                p += static_cast<std::ptrdiff_t>(length) - 1;
             }
             break;
 
@@ -521,10 +558,13 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
                     url.fragment_.emplace();
                     state = State::fragment;
                 }
-            } else if (detail::in_encode_set(static_cast<unsigned char>(c), EncodeSet::path)) {
-                detail::append_percent_encoded_byte(buffer, static_cast<unsigned char>(c));
             } else {
-                buffer.push_back(static_cast<char>(c));
+                // The rest of the segment, encoded in one pass.
+                const std::size_t length =
+                    std::max<std::size_t>(run_length(has_override ? path_override_stops : path_stops, special), 1);
+                detail::percent_encode_append(buffer, input.substr(static_cast<std::size_t>(p), length),
+                                              EncodeSet::path);
+                p += static_cast<std::ptrdiff_t>(length) - 1;
             }
             break;
 
