@@ -156,9 +156,11 @@ std::expected<void, UrlError> Parser::run(std::string_view input, const Url* bas
         break;
     case StateOverride::query:
         state = State::query;
+        if (!url.query_) url.query_.emplace();
         break;
     case StateOverride::fragment:
         state = State::fragment;
+        if (!url.fragment_) url.fragment_.emplace();
         break;
     }
 

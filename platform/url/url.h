@@ -52,7 +52,9 @@ public:
     [[nodiscard]] std::string origin() const;
     [[nodiscard]] bool is_special() const;
 
-    // Setters with the URL Standard's API semantics (a setter that fails leaves the URL unchanged).
+    // Setters with the URL Standard's API semantics: a value that does not parse changes nothing,
+    // except that set_host keeps a valid host whose port is invalid ("example.com:99999"), as the
+    // standard's host setter does.
     void set_protocol(std::string_view value);
     void set_username(std::string_view value);
     void set_password(std::string_view value);
@@ -85,7 +87,10 @@ private:
 [[nodiscard]] std::expected<Url, UrlError> parse(std::string_view input, std::string_view base);
 
 // The basic parser run on an existing URL from `state`, as the setters (and the URL Pattern
-// canonicaliser) do. Changes made before a failure stay, as with the setters.
+// canonicaliser) do. Changes made before a failure stay, as with the setters. The setters' own
+// preconditions (no host change on an opaque path, no port on a file URL...) are the caller's.
+// A leading "?" or "#" is not stripped, and the query or fragment states append to what the URL
+// holds (an absent one starts empty).
 [[nodiscard]] std::expected<void, UrlError> parse_into(Url& url, std::string_view input, StateOverride state);
 
 // Host parsing on its own (used by the URL Pattern canonicaliser): returns the serialised host.

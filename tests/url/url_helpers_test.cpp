@@ -20,7 +20,8 @@ TEST(UrlErrors, AreValuesWithReadableMessages) {
     EXPECT_FALSE(url::parse("http://[::1/"));
     EXPECT_FALSE(url::parse("http://1.2.3.256/"));
     EXPECT_FALSE(url::parse("path", "not a base"));
-    EXPECT_FALSE(url::parse("#x", "mailto:a").has_value() == false);
+    // A base with an opaque path takes a fragment and nothing else.
+    EXPECT_EQ(url::parse("#x", "mailto:a").value().href(), "mailto:a#x");
     EXPECT_FALSE(url::parse("x", "mailto:a"));
 }
 
@@ -103,6 +104,23 @@ TEST(UrlParseHost, ConvertsInternationalDomainsTheWayUrlsDo) {
     for (const char* invalid : {"\xEF\xBF\xBD", "\xC2\xAD", "a\xE2\x80\x8D.com", "\xEF\xBC\x85" "41.com", "\xF0\x9F\x92\xA9.123"}) {
         EXPECT_FALSE(url::parse_host(invalid, false)) << invalid;
     }
+}
+
+TEST(UrlParseInto, CanonicalisesOneComponentOfAnExistingUrl) {
+    auto dummy = url::parse("https://dummy.invalid/");
+    ASSERT_TRUE(dummy);
+    ASSERT_TRUE(url::parse_into(*dummy, "Example.COM", url::StateOverride::hostname));
+    EXPECT_EQ(dummy->host(), "example.com");
+    EXPECT_FALSE(url::parse_into(*dummy, "a:1", url::StateOverride::hostname));
+    ASSERT_TRUE(url::parse_into(*dummy, "8080", url::StateOverride::port));
+    EXPECT_EQ(dummy->port(), 8080);
+    EXPECT_FALSE(url::parse_into(*dummy, "x", url::StateOverride::port));
+    EXPECT_FALSE(url::parse_into(*dummy, "65536", url::StateOverride::port));
+    ASSERT_TRUE(url::parse_into(*dummy, "a b#c", url::StateOverride::query));
+    EXPECT_EQ(dummy->query(), "a%20b%23c");
+    ASSERT_TRUE(url::parse_into(*dummy, "x y", url::StateOverride::fragment));
+    EXPECT_EQ(dummy->fragment(), "x%20y");
+    EXPECT_EQ(dummy->href(), "https://example.com:8080/?a%20b%23c#x%20y");
 }
 
 TEST(UrlSchemes, KnowTheSpecialSchemesAndTheirPorts) {
