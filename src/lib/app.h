@@ -2,6 +2,8 @@
 // and the state objects that plug-ins publish.
 #pragma once
 
+#include "bridge/events/listener_registry.h"
+#include "bridge/events/page_host_list.h"
 #include "platform/glib/gobject_ptr.h"
 #include "src/manifest/shell_manifest.h"
 
@@ -46,6 +48,10 @@ public:
     // page loads; false only when the request cannot be delivered (no such window).
     bool navigate(const std::string& label, const std::string& address);
 
+    // The event bus, and the web views it delivers page events to.
+    [[nodiscard]] events::ListenerRegistry& events() { return events_; }
+    [[nodiscard]] events::PageHostList& page_hosts() { return *page_hosts_; }
+
     // Plug-in state objects, one per type, published during plug-in initialisation.
     template <typename T>
     void publish(std::shared_ptr<T> state) {
@@ -65,6 +71,8 @@ private:
     std::shared_ptr<const manifest::ShellManifest> manifest_;
     glib::GObjectPtr<GtkApplication> application_;
     std::vector<std::string> arguments_;
+    std::shared_ptr<events::PageHostList> page_hosts_ = std::make_shared<events::PageHostList>();
+    events::ListenerRegistry events_{page_hosts_};
 
     mutable std::mutex windows_mutex_;
     std::unordered_map<std::string, AppWindow> windows_;

@@ -1,0 +1,35 @@
+#include "src/lib/plugins.h"
+
+#include "desktop/launch_links/deep_link_state.h"
+#include "desktop/launch_links/launch_argument_scan.h"
+#include "src/lib/app.h"
+
+namespace kestrona::shell {
+
+Plugin opener_plugin() {
+    return {.name = "opener", .initialise = [](App& app) -> std::expected<void, std::string> {
+                app.publish(std::make_shared<OpenerState>(OpenerState{.link_click_script = true}));
+                return {};
+            }};
+}
+
+Plugin deep_link_plugin() {
+    return {.name = "deep-link", .initialise = [](App& app) -> std::expected<void, std::string> {
+                const auto& plugins = app.manifest().configuration.plugins;
+                const auto settings = plugins.find("deep-link");
+                auto state = deep_link::make_deep_link_state(
+                    settings == plugins.end() ? nlohmann::json() : settings->second,
+                    app.manifest().package_facts.name);
+                if (!state) return std::unexpected(state.error().message);
+
+                // No listener exists yet, so this announcement reaches no one; the setup step
+                // picks the link up from the store once the routing is subscribed.
+                deep_link::scan_launch_arguments(**state, app.arguments(), [&app](const nlohmann::json& payload) {
+                    (void)app.events().emit_all("deep-link://new-url", payload);
+                });
+                app.publish(std::shared_ptr<deep_link::DeepLinkState>(std::move(*state)));
+                return {};
+            }};
+}
+
+}  // namespace kestrona::shell
