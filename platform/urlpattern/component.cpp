@@ -44,10 +44,43 @@ std::expected<Component, PatternError> compile_component(std::string_view input,
     for (const Part& part : *parts) {
         if (part.type == PartType::regexp) component.has_regexp_groups = true;
     }
+    component.is_lone_wildcard = parts->size() == 1 &&
+                                 (*parts)[0].type == PartType::full_wildcard &&
+                                 (*parts)[0].modifier == Modifier::none &&
+                                 (*parts)[0].prefix.empty() && (*parts)[0].suffix.empty();
+    if (!options.ignore_case) {
+        std::string text;
+        bool literal = true;
+        for (const Part& part : *parts) {
+            literal = literal && part.type == PartType::fixed_text && part.modifier == Modifier::none;
+            text += part.value;
+        }
+        if (literal) component.exact_text = std::move(text);
+    }
     return component;
 }
 
+bool test_component(const Component& component, std::string_view input) {
+    if (component.exact_text) return input == *component.exact_text;
+    if (!g_utf8_validate_len(input.data(), static_cast<gsize>(input.size()), nullptr)) return false;
+    if (component.is_lone_wildcard) {
+        // "(.*)": the dot stops only at "\n", "\r", U+2028 and U+2029.
+        return input.find_first_of("\n\r") == std::string_view::npos &&
+               input.find("\xE2\x80\xA8") == std::string_view::npos &&
+               input.find("\xE2\x80\xA9") == std::string_view::npos;
+    }
+    g_autoptr(GError) error = nullptr;
+    const gboolean matched =
+        g_regex_match_full(component.regex.get(), input.data(), static_cast<gssize>(input.size()), 0,
+                           static_cast<GRegexMatchFlags>(0), nullptr, &error);
+    return matched && error == nullptr;
+}
+
 std::optional<Captures> match_component(const Component& component, std::string_view input) {
+    if (component.exact_text) {
+        if (input != *component.exact_text) return std::nullopt;
+        return Captures();
+    }
     // The JIT does not check its subject: text that is not UTF-8 (or holds a NUL, which no
     // canonical component does) never matches.
     if (!g_utf8_validate_len(input.data(), static_cast<gsize>(input.size()), nullptr)) {

@@ -32,6 +32,10 @@ struct Component {
     RegexPtr regex;      // the same expression as compiled for GRegex
     std::vector<std::string> group_names;
     bool has_regexp_groups = false;
+    // The pattern is a lone "*": any text without a line terminator matches.
+    bool is_lone_wildcard = false;
+    // The pattern is literal text (case-sensitive): only that text matches.
+    std::optional<std::string> exact_text;
 };
 
 // The captured groups of a match, one per group name; std::nullopt for a group that took no part.
@@ -44,6 +48,9 @@ using Captures = std::vector<std::optional<std::string>>;
 // Matches the whole of `input`; std::nullopt when it does not match.
 [[nodiscard]] std::optional<Captures> match_component(const Component& component,
                                                       std::string_view input);
+
+// Whether `input` matches, without collecting groups.
+[[nodiscard]] bool test_component(const Component& component, std::string_view input);
 
 // Whether the component accepts one of the special schemes ("http", "file", ...).
 [[nodiscard]] bool matches_special_scheme(const Component& protocol);

@@ -185,6 +185,27 @@ std::optional<MatchResult> UrlPattern::exec(const url::Url& input) const {
     return match_all(*impl_, inputs_of(input));
 }
 
+bool UrlPattern::test(const url::Url& input) const {
+    // Access control asks this for every request from a remote page: cheapest components first.
+    const Components& c = *impl_;
+    if (!test_component(c.protocol, input.scheme())) return false;
+    const auto& host = input.host();
+    if (!test_component(c.hostname, host ? std::string_view(*host) : std::string_view())) return false;
+    const std::string port = input.port() ? std::to_string(*input.port()) : std::string();
+    if (!test_component(c.port, port)) return false;
+    if (!test_component(c.username, input.username())) return false;
+    if (!test_component(c.password, input.password())) return false;
+    // A parsed hierarchical path is percent-encoded, so it holds no line terminator and "*"
+    // accepts it without serialising it first.
+    if (!c.pathname.is_lone_wildcard || input.has_opaque_path()) {
+        if (!test_component(c.pathname, input.pathname())) return false;
+    }
+    const auto& query = input.query();
+    if (!test_component(c.search, query ? std::string_view(*query) : std::string_view())) return false;
+    const auto& fragment = input.fragment();
+    return test_component(c.hash, fragment ? std::string_view(*fragment) : std::string_view());
+}
+
 namespace {
 
 std::optional<MatchResult> match_all(const Components& impl, const Inputs& in) {

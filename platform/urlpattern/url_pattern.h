@@ -55,7 +55,8 @@ public:
                                                   std::optional<std::string_view> base_url = {}) const;
     [[nodiscard]] std::optional<MatchResult> exec(const UrlPatternInit& input) const;
     [[nodiscard]] std::optional<MatchResult> exec(const url::Url& input) const;
-    [[nodiscard]] bool test(const url::Url& input) const { return exec(input).has_value(); }
+    // The same verdict as exec(input).has_value(), without collecting groups.
+    [[nodiscard]] bool test(const url::Url& input) const;
 
     // The normalised pattern strings of each component (the standard's getters).
     [[nodiscard]] const std::string& protocol() const;

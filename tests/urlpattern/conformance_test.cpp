@@ -226,6 +226,14 @@ Outcome run_case(const json& entry, std::string& why) {
         if (inputs.size() >= 2) base = inputs[1].get<std::string>();
         result = pattern->exec(inputs[0].get<std::string>(),
                                base ? std::optional<std::string_view>(*base) : std::nullopt);
+        // test() takes its own shortcuts; it must agree with exec().
+        if (!base) {
+            const auto url = url::parse(inputs[0].get<std::string>());
+            if (url && pattern->test(*url) != result.has_value()) {
+                why = "test() and exec() disagree";
+                return Outcome::fail;
+            }
+        }
     }
     const json& expected_match = entry.at("expected_match");
     if (!expected_match.is_object()) {
