@@ -1,6 +1,7 @@
 #include "bridge/events/command_args.h"
 
 #include <limits>
+#include <utility>
 
 #include "bridge/events/event_name.h"
 

@@ -85,6 +85,8 @@ private:
     struct RemoveAction {
         ListenerId id;
     };
+    // A queued emission keeps its predicate, so an emission that had to wait reaches the same
+    // listeners it would have reached at once.
     struct EmitAction {
         EventMessage message;
         TargetPredicate predicate;

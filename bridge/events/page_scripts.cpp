@@ -1,5 +1,7 @@
 #include "bridge/events/page_scripts.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "bridge/events/register_listener_js.h"

@@ -2,6 +2,7 @@
 // emission. Data enters them only as JSON values.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
