@@ -21,29 +21,16 @@ std::expected<Component, PatternError> compile_component(std::string_view input,
                                                          CompileSpeed speed) {
     auto parts = parse_pattern_string(input, options, encode);
     if (!parts) return std::unexpected(parts.error());
-    auto [regexp, names] = generate_regexp_and_names(*parts, options);
-    auto translated = translate_regexp(regexp);
-    if (!translated) return std::unexpected(translated.error());
-
-    // "$" must mean the end of the text only, as in page scripts, not "before a final newline".
-    int flags = G_REGEX_DOLLAR_ENDONLY;
-    if (options.ignore_case) flags |= G_REGEX_CASELESS;
-    if (speed == CompileSpeed::repeated) flags |= G_REGEX_OPTIMIZE;
-    g_autoptr(GError) error = nullptr;
-    RegexPtr regex(g_regex_new(translated->c_str(), static_cast<GRegexCompileFlags>(flags),
-                               static_cast<GRegexMatchFlags>(0), &error));
-    if (!regex) {
-        return std::unexpected(PatternError{"invalid regular expression: " +
-                                            std::string(error != nullptr ? error->message : "")});
-    }
     Component component;
+    auto [regexp, names] = generate_regexp_and_names(*parts, options);
     component.pattern_string = generate_pattern_string(*parts, options);
     component.regexp = std::move(regexp);
-    component.regex = std::move(regex);
     component.group_names = std::move(names);
     for (const Part& part : *parts) {
         if (part.type == PartType::regexp) component.has_regexp_groups = true;
     }
+    // Most components of real patterns are a lone "*" or literal text. They are matched without
+    // the engine, so they need no compiled expression (whose JIT compilation is the costly part).
     component.is_lone_wildcard = parts->size() == 1 &&
                                  (*parts)[0].type == PartType::full_wildcard &&
                                  (*parts)[0].modifier == Modifier::none &&
@@ -57,18 +44,39 @@ std::expected<Component, PatternError> compile_component(std::string_view input,
         }
         if (literal) component.exact_text = std::move(text);
     }
+    if (component.is_lone_wildcard || component.exact_text) return component;
+
+    auto translated = translate_regexp(component.regexp);
+    if (!translated) return std::unexpected(translated.error());
+    // "$" must mean the end of the text only, as in page scripts, not "before a final newline".
+    int flags = G_REGEX_DOLLAR_ENDONLY;
+    if (options.ignore_case) flags |= G_REGEX_CASELESS;
+    if (speed == CompileSpeed::repeated) flags |= G_REGEX_OPTIMIZE;
+    g_autoptr(GError) error = nullptr;
+    component.regex.reset(g_regex_new(translated->c_str(), static_cast<GRegexCompileFlags>(flags),
+                                      static_cast<GRegexMatchFlags>(0), &error));
+    if (!component.regex) {
+        return std::unexpected(PatternError{"invalid regular expression: " +
+                                            std::string(error != nullptr ? error->message : "")});
+    }
     return component;
 }
+
+namespace {
+
+// What "(.*)" accepts: the dot stops only at "\n", "\r", U+2028 and U+2029.
+bool has_no_line_terminator(std::string_view input) {
+    return input.find_first_of("\n\r") == std::string_view::npos &&
+           input.find("\xE2\x80\xA8") == std::string_view::npos &&
+           input.find("\xE2\x80\xA9") == std::string_view::npos;
+}
+
+}  // namespace
 
 bool test_component(const Component& component, std::string_view input) {
     if (component.exact_text) return input == *component.exact_text;
     if (!g_utf8_validate_len(input.data(), static_cast<gsize>(input.size()), nullptr)) return false;
-    if (component.is_lone_wildcard) {
-        // "(.*)": the dot stops only at "\n", "\r", U+2028 and U+2029.
-        return input.find_first_of("\n\r") == std::string_view::npos &&
-               input.find("\xE2\x80\xA8") == std::string_view::npos &&
-               input.find("\xE2\x80\xA9") == std::string_view::npos;
-    }
+    if (component.is_lone_wildcard) return has_no_line_terminator(input);
     g_autoptr(GError) error = nullptr;
     const gboolean matched =
         g_regex_match_full(component.regex.get(), input.data(), static_cast<gssize>(input.size()), 0,
@@ -85,6 +93,10 @@ std::optional<Captures> match_component(const Component& component, std::string_
     // canonical component does) never matches.
     if (!g_utf8_validate_len(input.data(), static_cast<gsize>(input.size()), nullptr)) {
         return std::nullopt;
+    }
+    if (component.is_lone_wildcard) {
+        if (!has_no_line_terminator(input)) return std::nullopt;
+        return Captures{std::string(input)};
     }
     GMatchInfo* raw_info = nullptr;
     g_autoptr(GError) error = nullptr;

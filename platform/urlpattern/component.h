@@ -29,7 +29,7 @@ enum class CompileSpeed { once, repeated };
 struct Component {
     std::string pattern_string;
     std::string regexp;  // the generated expression, in the page-script dialect
-    RegexPtr regex;      // the same expression as compiled for GRegex
+    RegexPtr regex;      // the same expression as compiled for GRegex; null when not needed
     std::vector<std::string> group_names;
     bool has_regexp_groups = false;
     // The pattern is a lone "*": any text without a line terminator matches.

@@ -548,8 +548,10 @@ private:
         std::vector<std::string> alternatives;
         // Strings are tried longest first, before the single characters.
         std::vector<std::u32string> strings = set.strings;
-        std::stable_sort(strings.begin(), strings.end(),
-                         [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        // Strings of equal length cannot be prefixes of one another, so their order is free.
+        std::sort(strings.begin(), strings.end(), [](const auto& a, const auto& b) {
+            return a.size() != b.size() ? a.size() > b.size() : a < b;
+        });
         for (const auto& string : strings) {
             std::string literal;
             for (const char32_t c : string) literal += code_point_escape(c);

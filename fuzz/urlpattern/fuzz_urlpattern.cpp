@@ -1,0 +1,50 @@
+// Compiles arbitrary text as a pattern, in every form the shell offers, and matches the result
+// against a fixed address and against the text itself. Nothing may crash, leak or hang; errors
+// are values. A compiled pattern's own pattern strings must compile again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/url/url.h"
+#include "platform/urlpattern/url_pattern.h"
+
+namespace {
+
+using namespace kestrona;
+
+constexpr std::string_view fixed_address = "https://user:pw@app.kestrona.test:8443/a/b.html?q=1#top";
+
+void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
+    static const auto fixed = url::parse(fixed_address);
+    if (fixed) (void)pattern.test(*fixed);
+    (void)pattern.exec(fixed_address);
+    (void)pattern.exec(text);
+    (void)pattern.exec(text, fixed_address);
+    urlpattern::UrlPatternInit input;
+    input.hostname = input.pathname = input.search = std::string(text);
+    (void)pattern.exec(input);
+    (void)pattern.has_regexp_groups();
+    // The getters give pattern text: compiling it again must not crash either.
+    urlpattern::UrlPatternInit again{pattern.protocol(), pattern.username(), pattern.password(),
+                                     pattern.hostname(), pattern.port(),     pattern.pathname(),
+                                     pattern.search(),   pattern.hash(),     std::nullopt};
+    (void)urlpattern::UrlPattern::compile(again);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto pattern = urlpattern::UrlPattern::compile(text)) exercise(*pattern, text);
+    if (auto pattern = urlpattern::UrlPattern::compile(text, fixed_address,
+                                                       urlpattern::UrlPatternOptions{true})) {
+        exercise(*pattern, text);
+    }
+    if (auto pattern = urlpattern::compile_remote_pattern(text)) exercise(*pattern, text);
+    urlpattern::UrlPatternInit init;
+    init.pathname = std::string(text);
+    init.hostname = std::string(text);
+    if (auto pattern = urlpattern::UrlPattern::compile(init)) exercise(*pattern, text);
+    return 0;
+}
