@@ -1,6 +1,7 @@
 #include "platform/urlpattern/pattern_parser.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/urlpattern/code_points.h"
@@ -152,11 +153,9 @@ private:
         } else {
             name = std::to_string(next_numeric_name_++);
         }
-        for (const Part& part : parts_) {
-            if (part.name == name) {
-                error_ = PatternError{"duplicate group name \"" + name + "\""};
-                return false;
-            }
+        if (!names_.insert(name).second) {
+            error_ = PatternError{"duplicate group name \"" + name + "\""};
+            return false;
         }
         auto encoded_prefix = encode(prefix);
         if (!encoded_prefix) return false;
@@ -172,6 +171,7 @@ private:
     EncodingCallback encode_;
     std::string segment_wildcard_;
     PartList parts_;
+    std::set<std::string> names_;
     std::string pending_fixed_value_;
     std::size_t index_ = 0;
     std::size_t next_numeric_name_ = 0;

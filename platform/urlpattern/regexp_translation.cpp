@@ -483,6 +483,15 @@ private:
 
     // Class expressions: pos_ is just after "[". Returns a fragment matching one element.
     std::optional<std::string> parse_class() {
+        // Nested classes recurse; a bound keeps hostile input from exhausting the stack (the
+        // engine itself refuses groups nested more than 250 deep).
+        if (++class_depth_ > max_class_depth) return fail_class("character classes nested too deeply");
+        auto result = parse_class_contents();
+        --class_depth_;
+        return result;
+    }
+
+    std::optional<std::string> parse_class_contents() {
         const bool negated = at(U'^');
         if (negated) ++pos_;
         ClassSet set;
@@ -701,6 +710,8 @@ private:
     std::size_t pos_ = 0;
     std::string out_;
     std::uint32_t capture_groups_ = 0;
+    static constexpr int max_class_depth = 64;
+    int class_depth_ = 0;
     std::optional<PatternError> error_;
 };
 

@@ -102,5 +102,12 @@ TEST(RegexpTranslation, RefusesWhatPageScriptsRefuse) {
     }
 }
 
+TEST(RegexpTranslation, DeeplyNestedClassesAreAnErrorNotAStackOverflow) {
+    const std::string nested = std::string(100000, '[') + "a" + std::string(100000, ']');
+    EXPECT_FALSE(translate_regexp(nested).has_value());
+    const std::string shallow = std::string(8, '[') + "a" + std::string(8, ']');
+    EXPECT_TRUE(translate_regexp(shallow).has_value());
+}
+
 }  // namespace
 }  // namespace kestrona::urlpattern
