@@ -5,6 +5,21 @@ namespace kestrona::shell {
 App::App(std::shared_ptr<const manifest::ShellManifest> manifest, glib::GObjectPtr<GtkApplication> application)
     : manifest_(std::move(manifest)), application_(std::move(application)) {}
 
+void App::start_bridge(std::string invoke_key) {
+    transport_ = std::make_unique<transport::Transport>(std::move(invoke_key), *manifest_->access_control);
+    worker_pool_ = std::make_unique<transport::WorkerPool>();
+
+    bridge::PageScriptOptions scripts;
+    scripts.pattern = manifest_->configuration.security.pattern == manifest::BridgePattern::brownfield ? "brownfield"
+                                                                                                       : "isolation";
+    scripts.freeze_prototype = manifest_->configuration.security.freeze_prototype;
+    if (manifest_->configuration.application.global_page_api) {
+        for (const auto* api : manifest_->page_api_scripts.in_order()) scripts.api_scripts.push_back(*api);
+    }
+    auto assets = [manifest = manifest_](std::string_view path) { return manifest->embedded_assets.lookup(path); };
+    web_view_bridge_ = std::make_unique<bridge::WebViewBridge>(*transport_, *page_hosts_, assets, std::move(scripts));
+}
+
 void App::add_window(AppWindow window) {
     g_signal_connect(window.window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
                          static_cast<App*>(self)->forget_window(GTK_WINDOW(widget));

@@ -4,6 +4,9 @@
 
 #include "bridge/events/listener_registry.h"
 #include "bridge/events/page_host_list.h"
+#include "bridge/transport/transport.h"
+#include "bridge/transport/worker_pool.h"
+#include "bridge/webview/web_view_bridge.h"
 #include "platform/glib/gobject_ptr.h"
 #include "src/manifest/shell_manifest.h"
 
@@ -52,6 +55,12 @@ public:
     [[nodiscard]] events::ListenerRegistry& events() { return events_; }
     [[nodiscard]] events::PageHostList& page_hosts() { return *page_hosts_; }
 
+    // The bridge: started once, before any web view exists, with the per-process invoke key.
+    void start_bridge(std::string invoke_key);
+    [[nodiscard]] transport::Transport& transport() { return *transport_; }
+    [[nodiscard]] transport::WorkerPool& worker_pool() { return *worker_pool_; }
+    [[nodiscard]] bridge::WebViewBridge& web_view_bridge() { return *web_view_bridge_; }
+
     // Plug-in state objects, one per type, published during plug-in initialisation.
     template <typename T>
     void publish(std::shared_ptr<T> state) {
@@ -73,6 +82,9 @@ private:
     std::vector<std::string> arguments_;
     std::shared_ptr<events::PageHostList> page_hosts_ = std::make_shared<events::PageHostList>();
     events::ListenerRegistry events_{page_hosts_};
+    std::unique_ptr<transport::Transport> transport_;
+    std::unique_ptr<transport::WorkerPool> worker_pool_;
+    std::unique_ptr<bridge::WebViewBridge> web_view_bridge_;
 
     mutable std::mutex windows_mutex_;
     std::unordered_map<std::string, AppWindow> windows_;

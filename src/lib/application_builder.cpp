@@ -1,5 +1,7 @@
 #include "src/lib/application_builder.h"
 
+#include "bridge/transport/channel_plugin.h"
+#include "platform/key/invoke_key.h"
 #include "src/lib/app.h"
 #include "src/lib/fatal.h"
 #include "src/lib/manifest_thread.h"
@@ -11,6 +13,11 @@
 
 namespace kestrona::shell {
 namespace {
+
+// The built-in command groups of the bridge. The channel-data fetch is the transport's own.
+void install_builtin_commands(App& app) {
+    transport::register_channel_plugin(app.transport().plugins(), app.transport().channel_data());
+}
 
 // What the "activate" handler needs to run the setup procedure once the loop is ready.
 struct Runtime {
@@ -81,6 +88,12 @@ void ApplicationBuilder::run(int argc, char** argv) {
 
     App app(std::move(manifest), application);
     app.set_arguments(std::vector<std::string>(argv, argv + argc));
+
+    // The invoke key exists before any web view, so every page's transport script carries it.
+    auto invoke_key = key::generate_invoke_key();
+    if (!invoke_key) fail_fatally("error while running the Kestrona desktop app: " + invoke_key.error());
+    app.start_bridge(std::move(*invoke_key));
+    install_builtin_commands(app);
 
     for (const auto& plugin : plugins_) {
         if (auto result = plugin.initialise(app); !result) {

@@ -1,5 +1,6 @@
 #include "src/lib/manifest_thread.h"
 
+#include "src/config.h"
 #include "src/lib/fatal.h"
 
 #include <pthread.h>
@@ -16,7 +17,7 @@ using BuildResult = std::expected<std::shared_ptr<const manifest::ShellManifest>
 void* build(void* result) {
     // The kernel keeps 15 characters of a thread name: "manifest builde" is what tools show.
     pthread_setname_np(pthread_self(), std::string("manifest builder").substr(0, 15).c_str());
-    *static_cast<BuildResult*>(result) = manifest::build_manifest();
+    *static_cast<BuildResult*>(result) = manifest::build_manifest(config::app_host);
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ PageApiScripts page_api_scripts() {
 
 }  // namespace
 
-std::expected<std::shared_ptr<const ShellManifest>, std::string> build_manifest() {
+std::expected<std::shared_ptr<const ShellManifest>, std::string> build_manifest(std::string_view app_host) {
     auto manifest = std::make_shared<ShellManifest>();
     manifest->configuration = configuration();
 
@@ -56,6 +56,10 @@ std::expected<std::shared_ptr<const ShellManifest>, std::string> build_manifest(
     manifest->window_icon = std::move(*icon);
 
     if (manifest->configuration.application.global_page_api) manifest->page_api_scripts = page_api_scripts();
+
+    auto tables = access::build_access_tables(app_host);
+    if (!tables) return std::unexpected(tables.error().message);
+    manifest->access_control = std::make_shared<const access::AccessControl>(std::move(*tables));
     return manifest;
 }
 

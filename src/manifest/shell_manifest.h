@@ -2,6 +2,7 @@
 // never changed, read from any thread without locking.
 #pragma once
 
+#include "bridge/access/access_control.h"
 #include "src/manifest/embedded_assets.h"
 #include "src/manifest/settings.h"
 
@@ -39,10 +40,13 @@ struct ShellManifest {
     EmbeddedAssets embedded_assets;
     WindowIcon window_icon;
     PageApiScripts page_api_scripts;
+    // The access tables, every pattern compiled, behind the lock that guards them.
+    std::shared_ptr<const access::AccessControl> access_control;
 };
 
-// Builds the manifest from its literals. Fails only if a literal does not convert.
-[[nodiscard]] std::expected<std::shared_ptr<const ShellManifest>, std::string> build_manifest();
+// Builds the manifest from its literals. Fails only if a literal does not convert (a version or a
+// pattern that does not parse).
+[[nodiscard]] std::expected<std::shared_ptr<const ShellManifest>, std::string> build_manifest(std::string_view app_host);
 
 [[nodiscard]] std::expected<SemanticVersion, std::string> parse_semantic_version(std::string_view text);
 

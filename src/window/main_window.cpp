@@ -115,7 +115,10 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
     centre_on_primary_monitor(GTK_WINDOW(window));
 
-    WebKitWebView* webview = create_web_view();
+    auto& bridge = app.web_view_bridge();
+    g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
+    WebKitWebView* webview = create_web_view(content);
+    bridge.attach(webview, main_window_label, main_window_label, *start);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), nullptr);
     g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);

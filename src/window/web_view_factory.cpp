@@ -21,7 +21,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-WebKitWebView* create_web_view() {
+WebKitWebView* create_web_view(WebKitUserContentManager* content) {
     static std::atomic<bool> first_view_taken{false};
     WebKitWebContext* context = webkit_web_context_get_default();
     const bool automated = automation_requested() && !first_view_taken.exchange(true);
@@ -31,6 +31,7 @@ WebKitWebView* create_web_view() {
         "enable-webgl", TRUE, "enable-webaudio", TRUE, nullptr);
     if (automated) webkit_web_context_set_automation_allowed(context, TRUE);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                              "user-content-manager", content,
                                               "is-controlled-by-automation", automated, nullptr));
     g_object_unref(settings);
     if (automated) g_signal_connect_object(context, "automation-started", G_CALLBACK(on_automation_started), view,

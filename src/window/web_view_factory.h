@@ -8,6 +8,7 @@ namespace kestrona::window {
 // A new web view on the shared web context. When the environment asks for web automation
 // (BRIDGE_WEBVIEW_AUTOMATION=true), the first web view of the process is the one an automation
 // session drives.
-[[nodiscard]] WebKitWebView* create_web_view();
+// The view is built with `content` (the bridge's page scripts); it takes its own reference.
+[[nodiscard]] WebKitWebView* create_web_view(WebKitUserContentManager* content);
 
 }  // namespace kestrona::window

@@ -8,7 +8,7 @@ namespace kestrona::manifest {
 namespace {
 
 std::shared_ptr<const ShellManifest> built() {
-    auto manifest = build_manifest();
+    auto manifest = build_manifest("app.kestrona.test");
     EXPECT_TRUE(manifest.has_value()) << manifest.error();
     return *manifest;
 }
@@ -71,6 +71,12 @@ TEST(Manifest, BrotliDecompressionRefusesDamagedStreams) {
     EXPECT_TRUE(brotli_decompress(whole).has_value());
     EXPECT_FALSE(brotli_decompress(whole.substr(0, whole.size() / 2)).has_value());
     EXPECT_FALSE(brotli_decompress("not brotli at all").has_value());
+}
+
+TEST(Manifest, AccessTablesAreCompiledIn) {
+    const auto manifest = built();
+    ASSERT_TRUE(manifest->access_control);
+    EXPECT_EQ(manifest->access_control->tables().allowed.size(), 99u);
 }
 
 TEST(Manifest, SemanticVersionParsing) {
