@@ -1,5 +1,7 @@
 #include "src/lib/app.h"
 
+#include "src/window/navigation_queue.h"
+
 namespace kestrona::shell {
 
 App::App(std::shared_ptr<const manifest::ShellManifest> manifest, glib::GObjectPtr<GtkApplication> application)
@@ -57,12 +59,12 @@ bool App::navigate(const std::string& label, const std::string& address) {
         std::string address;
     };
     // The window is looked up again on the main thread: it may have closed in the meantime.
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
             const auto* request = static_cast<Request*>(data);
             if (const auto target = request->app->window(request->label)) {
-                webkit_web_view_load_uri(target->webview, request->address.c_str());
+                window::navigate_when_ready(target->webview, request->address);
             }
             return G_SOURCE_REMOVE;
         },

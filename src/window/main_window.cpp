@@ -5,6 +5,7 @@
 #include "src/config.h"
 #include "src/shell/addresses.h"
 #include "src/window/navigation_policy.h"
+#include "src/window/navigation_queue.h"
 #include "src/window/resize_edge.h"
 #include "src/window/web_view_factory.h"
 
@@ -127,6 +128,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     app.add_window({.label = main_window_label, .window = GTK_WINDOW(window), .webview = webview});
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(webview));
+    hold_navigations_until_first_commit(webview);
     webkit_web_view_load_uri(webview, start->href().c_str());
     return {};
 }
