@@ -65,8 +65,13 @@ class Context:
             self.left(), f"the page's {event!r} report").data
 
     def wait_launch(self, run: ShellRun, address: str) -> Call:
-        return run.wait_launcher_call(lambda c: address in c.args, self.left(),
-                                      f"a launcher call with {address}")
+        def launched():
+            # A load on the other host means the address will not be handed over any more.
+            no_requests_to_other_host(self, run)
+            return next((c for c in run.launchers.calls() if address in c.args), None)
+
+        return poll(launched, self.left(), f"a launcher call with {address} "
+                    f"(calls so far: {run.launchers.calls()})")
 
     def the_window(self, run: ShellRun) -> int:
         windows = poll(lambda: display.visible_windows_of(self.session.display, run.pid),
@@ -137,6 +142,36 @@ def deep_link_argument_opens_the_sign_in_callback(ctx: Context):
     equal(callback.host, ctx.app, "callback host")
     report = run.wait_result(lambda d: d.get("page") == "callback", ctx.left(), "the callback page").data
     equal(report["search"], "?code=abc&state=xyz", "the callback page's query")
+
+
+def start_registers_the_kestrona_scheme_handler(ctx: Context):
+    run = ctx.launch()
+    ctx.wait_loaded(run)
+    entry_name = os.path.basename(ctx.shell) + "-handler.desktop"
+    entry = os.path.join(run.env["XDG_DATA_HOME"], "applications", entry_name)
+    mimeapps = os.path.join(run.env["XDG_CONFIG_HOME"], "mimeapps.list")
+
+    def read(path: str) -> str:
+        try:
+            with open(path, encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def registered():
+        return "x-scheme-handler/kestrona=" + entry_name in read(mimeapps)
+
+    # The desktop programs run in the background of the shell's start-up.
+    poll(registered, ctx.left(), f"{mimeapps} to name {entry_name} for x-scheme-handler/kestrona")
+    text = read(entry)
+    exec_lines = [l for l in text.splitlines() if l.startswith("Exec=")]
+    equal(exec_lines, [f'Exec="{os.path.realpath(ctx.shell)}" %u'], f"the Exec line of {entry}")
+    check(any(l.startswith("MimeType=") and "x-scheme-handler/kestrona" in l.split("=", 1)[1].split(";") for l in text.splitlines()),
+          f"{entry} does not declare x-scheme-handler/kestrona:\n{text}")
+    # The real xdg-mime, asked the way the desktop asks, names the shell's entry.
+    query = subprocess.run(["xdg-mime", "query", "default", "x-scheme-handler/kestrona"], env=run.env,
+                           capture_output=True, text=True, timeout=ctx.left())
+    equal(query.stdout.strip(), entry_name, "xdg-mime query default x-scheme-handler/kestrona")
 
 
 def closing_the_window_ends_with_status_0(ctx: Context):
@@ -263,6 +298,7 @@ CASES = [
     Case("first-request-is-the-sign-in-page", "window", 45, first_request_is_the_sign_in_page),
     Case("window-undecorated-titled-sized-centred", "window", 45, window_is_undecorated_titled_sized_and_centred),
     Case("deep-link-opens-the-sign-in-callback", "window", 45, deep_link_argument_opens_the_sign_in_callback),
+    Case("start-registers-the-scheme-handler", "window", 45, start_registers_the_kestrona_scheme_handler),
     Case("close-request-ends-with-0", "window", 45, closing_the_window_ends_with_status_0),
     Case("link-to-other-host-opens-in-browser", "navigation", 45, link_to_another_host_opens_in_the_browser),
     Case("other-scheme-and-port-on-host-stay", "navigation", 45, other_scheme_and_port_on_the_host_stay),
