@@ -4,6 +4,7 @@
 #include "platform/url/url.h"
 #include "src/config.h"
 #include "src/shell/addresses.h"
+#include "src/window/crash_recovery.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
 #include "src/window/resize_edge.h"
@@ -128,6 +129,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     app.add_window({.label = main_window_label, .window = GTK_WINDOW(window), .webview = webview});
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(webview));
+    recover_from_web_process_crashes(webview);
     hold_navigations_until_first_commit(webview);
     webkit_web_view_load_uri(webview, start->href().c_str());
     return {};
