@@ -1,12 +1,44 @@
 #!/usr/bin/env bash
-# Builds the shell and runs every test: unit tables, conformance data, the real engine under a
-# private virtual display, and the end-to-end cases against the stand-in application.
+# Builds the shell and runs every test:
+#   1. the release build: unit tables, conformance data, the real engine under a private virtual
+#      display, and the end-to-end cases against the stand-in application;
+#   2. the same tests (but the timed end-to-end suites) built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer;
+#   3. the event bus, channel queue and worker pool tests under ThreadSanitizer;
+#   4. every fuzz target for a short, fixed time.
+# KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir=${KESTRONA_BUILD_DIR:-build}
 jobs=${KESTRONA_JOBS:-$(nproc)}
+host=app.kestrona.test
+export CTEST_OUTPUT_ON_FAILURE=1
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRONA_APP_HOST=app.kestrona.test
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
+stage() { printf '\n==== %s\n' "$*"; }
+
+stage "release build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRONA_APP_HOST=$host
+cmake --build build -j "$jobs"
+ctest --test-dir build -j "$jobs" "$@"
+
+[ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
+
+stage "AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
+  -DKESTRONA_APP_HOST=$host
+cmake --build build-asan -j "$jobs"
+# The system libraries (GTK, WebKit, fontconfig) keep caches until exit that LeakSanitizer would
+# report as leaks of ours; leak checking stays on for the tests that load none of them.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j "$jobs" -LE e2e -L engine
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j "$jobs" -LE 'e2e|engine'
+
+stage "ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_BUILD_BENCH=OFF \
+  -DKESTRONA_APP_HOST=$host
+cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -j "$jobs" -R '^(events|transport)\.'
+
+stage "fuzzing"
+./scripts/fuzz.sh "${KESTRONA_FUZZ_SECONDS:-15}"

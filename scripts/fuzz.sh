@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs each for a fixed time from a copy of its seed corpus (the repository's corpora are never
+# written). Usage: scripts/fuzz.sh [seconds per target, default 20] [target names...]
+# A finding fails the run; the crashing input is kept under build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-20}
+shift || true
+build_dir=${KESTRONA_FUZZ_BUILD_DIR:-build-fuzz}
+
+mapfile -t all_targets < <(find fuzz -mindepth 2 -maxdepth 2 -name CMakeLists.txt -printf '%h\n' | xargs -n1 basename | sort)
+targets=("${@:-${all_targets[@]}}")
+
+CC=clang-19 CXX=clang++-19 cmake -S . -B "$build_dir" -DKESTRONA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRONA_APP_HOST=app.kestrona.test > "$build_dir.configure.log" 2>&1 || { cat "$build_dir.configure.log"; exit 1; }
+cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+mkdir -p "$build_dir/findings"
+status=0
+for target in "${targets[@]}"; do
+  binary=$(find "$build_dir/fuzz/$target" -maxdepth 1 -name "fuzz_$target" -type f | head -n1)
+  work=$(mktemp -d)
+  cp -r "fuzz/$target/corpus/." "$work/" 2>/dev/null || true
+  log="$build_dir/findings/$target.log"
+  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$build_dir/findings/$target-" "$work" > "$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz $target: ${seconds}s, $runs executions, no findings"
+  else
+    echo "fuzz $target: FINDING (see $log)"
+    tail -n 40 "$log"
+    status=1
+  fi
+  rm -rf "$work"
+done
+exit $status
