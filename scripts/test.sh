@@ -38,7 +38,9 @@ stage "ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_BUILD_BENCH=OFF \
   -DKESTRONA_APP_HOST=$host
 cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -j "$jobs" -R '^(events|transport)\.'
+for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/transport/transport_tests; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$suite" --gtest_brief=1
+done
 
 stage "fuzzing"
 ./scripts/fuzz.sh "${KESTRONA_FUZZ_SECONDS:-15}"
