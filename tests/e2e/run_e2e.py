@@ -36,6 +36,8 @@ def parse(argv):
 def main(argv) -> int:
     args = parse(argv)
     from cases import CASES, Context
+    from cases_session import CASES as SESSION_CASES
+    CASES = CASES + SESSION_CASES
 
     if args.list:
         for case in CASES:
