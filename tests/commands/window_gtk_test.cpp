@@ -289,7 +289,7 @@ TEST_F(WindowOnScreen, WindowChangesBecomeEvents) {
     listen("bridge://move", moved);
     listen("bridge://theme-changed", theme);
     watch_window_events(window_, "main", bus_);
-    EXPECT_EQ(created.payloads, std::vector<json>{json{{"label", "main"}}});
+    EXPECT_EQ(created.payloads, (std::vector<json>{json{{"label", "main"}}}));
 
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     gtk_window_resize(window_, 500, 350);
@@ -304,6 +304,23 @@ TEST_F(WindowOnScreen, WindowChangesBecomeEvents) {
     g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
     g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
     EXPECT_EQ(theme.payloads, (std::vector<json>{"dark", "light"}));
+}
+
+TEST_F(WindowOnScreen, FocusChangesBecomeEvents) {
+    Heard focus;
+    Heard blur;
+    listen("bridge://focus", focus);
+    listen("bridge://blur", blur);
+    watch_window_events(window_, "main", bus_);
+
+    GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_show_all(other);
+    gtk_window_present(GTK_WINDOW(other));
+    run_until([&] { return blur.any(); });
+    gtk_widget_destroy(other);
+    gtk_window_present(window_);
+    run_until([&] { return focus.any(); });
+    EXPECT_EQ(blur.payloads, std::vector<json>{nullptr});
 }
 
 TEST_F(WindowOnScreen, StartDraggingIsHandedToTheUiThread) {
