@@ -118,6 +118,15 @@ TEST(PostMessageParser, InvalidHeaderNamesTheParserPosition) {
     EXPECT_EQ(posted.error(), "invalid header `bad name` `v` at line 2 column 32");
 }
 
+TEST(PostMessageParser, DeeplyNestedPayloadNeedsNoDeepStack) {
+    constexpr std::size_t kDepth = 200000;
+    const std::string payload = std::string(kDepth, '[') + std::string(kDepth, ']');
+    const std::string text = R"({"cmd":"c","callback":1,"error":2,"__BRIDGE_INVOKE_KEY__":"k","payload":)" + payload + "}";
+    const auto posted = parse_post_message(kStartPage, text);
+    ASSERT_TRUE(posted.has_value()) << posted.error();
+    EXPECT_TRUE(std::get<json>(posted->request.body).is_array());
+}
+
 TEST(PostMessageParser, PageAddressMustBeAUrl) {
     const auto posted = parse_post_message("not a url", message().dump());
     ASSERT_FALSE(posted.has_value());
