@@ -9,11 +9,11 @@ namespace {
 // Remote rules of different keys usually share one address; each distinct text is compiled once.
 using PatternCache = std::map<std::string, std::shared_ptr<const urlpattern::UrlPattern>, std::less<>>;
 
-std::expected<CallerContext, AccessTablesError> compile_context(const RuleSpec& spec, PatternCache& cache) {
-    if (!spec.remote_url) {
+std::expected<CallerContext, AccessTablesError> compile_context(const UncompiledRule& rule, PatternCache& cache) {
+    if (!rule.remote_url) {
         return LocalContext{};
     }
-    const std::string& text = *spec.remote_url;
+    const std::string& text = *rule.remote_url;
     auto cached = cache.find(text);
     if (cached == cache.end()) {
         auto pattern = urlpattern::compile_remote_pattern(text);
@@ -27,20 +27,20 @@ std::expected<CallerContext, AccessTablesError> compile_context(const RuleSpec& 
 }
 
 std::expected<RuleTable, AccessTablesError> compile_rules(
-    const std::map<std::string, std::vector<RuleSpec>, std::less<>>& specs, PatternCache& cache) {
+    const std::map<std::string, std::vector<UncompiledRule>, std::less<>>& uncompiled, PatternCache& cache) {
     RuleTable table;
-    for (const auto& [key, rule_specs] : specs) {
+    for (const auto& [key, uncompiled_rules] : uncompiled) {
         std::vector<CommandRule>& rules = table[key];
-        rules.reserve(rule_specs.size());
-        for (const RuleSpec& spec : rule_specs) {
-            auto context = compile_context(spec, cache);
+        rules.reserve(uncompiled_rules.size());
+        for (const UncompiledRule& rule : uncompiled_rules) {
+            auto context = compile_context(rule, cache);
             if (!context) {
                 return std::unexpected(context.error());
             }
             rules.push_back(CommandRule{.context = std::move(*context),
-                                        .window_labels = spec.window_labels,
-                                        .webview_labels = spec.webview_labels,
-                                        .scope_id = spec.scope_id});
+                                        .window_labels = rule.window_labels,
+                                        .webview_labels = rule.webview_labels,
+                                        .scope_id = rule.scope_id});
         }
     }
     return table;

@@ -71,13 +71,13 @@ constexpr std::string_view kMainWindow = "main";
 ResolvedTables resolved_tables(std::string_view app_host) {
     ResolvedTables tables;
     for (std::string_view key : kLocalKeys) {
-        tables.allowed[std::string(key)].push_back(RuleSpec{.window_labels = {std::string(kMainWindow)}});
+        tables.allowed[std::string(key)].push_back(UncompiledRule{.window_labels = {std::string(kMainWindow)}});
     }
     // Remote rules come after the local ones of the same key.
     const std::string remote_url = "https://" + std::string(app_host);
     for (std::string_view key : kRemoteKeys) {
         tables.allowed[std::string(key)].push_back(
-            RuleSpec{.remote_url = remote_url, .window_labels = {std::string(kMainWindow)}});
+            UncompiledRule{.remote_url = remote_url, .window_labels = {std::string(kMainWindow)}});
     }
     tables.global_scopes["opener"] = ScopeLists{
         .allow = {ScopeItem::object({{"url", "mailto:*"}}), ScopeItem::object({{"url", "tel:*"}}),

@@ -15,19 +15,19 @@
 namespace kestrona::access {
 
 // One rule before its address pattern is compiled.
-struct RuleSpec {
+struct UncompiledRule {
     // Absent for a local rule; the address pattern text for a remote one.
     std::optional<std::string> remote_url{};
     std::vector<std::string> window_labels{};
     std::vector<std::string> webview_labels{};
     std::optional<std::uint64_t> scope_id{};
 
-    friend bool operator==(const RuleSpec&, const RuleSpec&) = default;
+    friend bool operator==(const UncompiledRule&, const UncompiledRule&) = default;
 };
 
 struct ResolvedTables {
-    std::map<std::string, std::vector<RuleSpec>, std::less<>> allowed;
-    std::map<std::string, std::vector<RuleSpec>, std::less<>> denied;
+    std::map<std::string, std::vector<UncompiledRule>, std::less<>> allowed;
+    std::map<std::string, std::vector<UncompiledRule>, std::less<>> denied;
     std::map<std::uint64_t, ScopeLists> command_scopes;
     std::map<std::string, ScopeLists, std::less<>> global_scopes;
 

@@ -126,17 +126,17 @@ TEST(ResolvedTables, AreWhatTheCataloguesAndCapabilitiesGive) {
 
 TEST(ResolvedTables, GrantNinetyNineKeysToLocalPagesAndFourToTheRemoteApplication) {
     const ResolvedTables tables = resolved_tables(kAppHost);
-    const RuleSpec local{.window_labels = {"main"}};
-    const RuleSpec remote{.remote_url = "https://" + kAppHost, .window_labels = {"main"}};
+    const UncompiledRule local{.window_labels = {"main"}};
+    const UncompiledRule remote{.remote_url = "https://" + kAppHost, .window_labels = {"main"}};
     const std::set<std::string> two_rule_keys = {"plugin:window|close", "plugin:window|minimize",
                                                  "plugin:window|start_dragging", "plugin:window|toggle_maximize"};
 
     ASSERT_EQ(tables.allowed.size(), 99u);
     for (const auto& [key, rules] : tables.allowed) {
         if (two_rule_keys.contains(key)) {
-            EXPECT_EQ(rules, (std::vector<RuleSpec>{local, remote})) << key;
+            EXPECT_EQ(rules, (std::vector<UncompiledRule>{local, remote})) << key;
         } else {
-            EXPECT_EQ(rules, std::vector<RuleSpec>{local}) << key;
+            EXPECT_EQ(rules, std::vector<UncompiledRule>{local}) << key;
         }
     }
     std::map<std::string, int> per_plugin;
@@ -176,17 +176,17 @@ TEST(AccessTables, CarryTheResolvedTablesCompiled) {
     EXPECT_TRUE(tables.command_scopes.empty());
     EXPECT_EQ(tables.global_scopes, written.global_scopes);
     ASSERT_EQ(tables.allowed.size(), written.allowed.size());
-    for (const auto& [key, specs] : written.allowed) {
+    for (const auto& [key, uncompiled] : written.allowed) {
         const auto& rules = tables.allowed.at(key);
-        ASSERT_EQ(rules.size(), specs.size()) << key;
+        ASSERT_EQ(rules.size(), uncompiled.size()) << key;
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            EXPECT_EQ(rules[i].window_labels, specs[i].window_labels);
-            EXPECT_EQ(rules[i].webview_labels, specs[i].webview_labels);
-            EXPECT_EQ(rules[i].scope_id, specs[i].scope_id);
-            if (specs[i].remote_url) {
+            EXPECT_EQ(rules[i].window_labels, uncompiled[i].window_labels);
+            EXPECT_EQ(rules[i].webview_labels, uncompiled[i].webview_labels);
+            EXPECT_EQ(rules[i].scope_id, uncompiled[i].scope_id);
+            if (uncompiled[i].remote_url) {
                 const auto* remote = std::get_if<RemoteContext>(&rules[i].context);
                 ASSERT_NE(remote, nullptr) << key;
-                EXPECT_EQ(remote->source, *specs[i].remote_url);
+                EXPECT_EQ(remote->source, *uncompiled[i].remote_url);
                 EXPECT_NE(remote->pattern, nullptr);
             } else {
                 EXPECT_TRUE(is_local(rules[i].context)) << key;

@@ -67,24 +67,24 @@ private:
     std::set<std::string> expanding_;
 };
 
-std::vector<RuleSpec> rules_of(const Capability& capability, std::optional<std::uint64_t> scope_id) {
-    const RuleSpec base{.window_labels = capability.window_labels,
+std::vector<UncompiledRule> rules_of(const Capability& capability, std::optional<std::uint64_t> scope_id) {
+    const UncompiledRule base{.window_labels = capability.window_labels,
                         .webview_labels = capability.webview_labels,
                         .scope_id = scope_id};
     if (!capability.remote_urls) {
         return {base};
     }
-    std::vector<RuleSpec> rules;
+    std::vector<UncompiledRule> rules;
     for (const std::string& url : *capability.remote_urls) {
-        RuleSpec remote = base;
+        UncompiledRule remote = base;
         remote.remote_url = url;
         rules.push_back(std::move(remote));
     }
     return rules;
 }
 
-void add_rules(std::vector<RuleSpec>& list, const std::vector<RuleSpec>& rules) {
-    for (const RuleSpec& rule : rules) {
+void add_rules(std::vector<UncompiledRule>& list, const std::vector<UncompiledRule>& rules) {
+    for (const UncompiledRule& rule : rules) {
         if (std::ranges::find(list, rule) == list.end()) {
             list.push_back(rule);
         }
@@ -128,7 +128,7 @@ std::expected<ResolvedTables, std::string> resolve_grants(const GrantCatalogues&
                 add_items(lists.allow, grant->scope_allow);
                 add_items(lists.deny, grant->scope_deny);
             }
-            const std::vector<RuleSpec> rules = rules_of(capability, scope_id);
+            const std::vector<UncompiledRule> rules = rules_of(capability, scope_id);
             for (const std::string& command : grant->commands_allowed) {
                 add_rules(tables.allowed[command_key(plugin, command)], rules);
             }
