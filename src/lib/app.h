@@ -2,6 +2,9 @@
 // and the state objects that plug-ins publish.
 #pragma once
 
+#include "bridge/commands/support/main_loop_queue.h"
+#include "bridge/commands/window/close_requests.h"
+#include "bridge/commands/window/window_directory.h"
 #include "bridge/events/listener_registry.h"
 #include "bridge/events/page_host_list.h"
 #include "bridge/transport/transport.h"
@@ -61,6 +64,12 @@ public:
     [[nodiscard]] transport::WorkerPool& worker_pool() { return *worker_pool_; }
     [[nodiscard]] bridge::WebViewBridge& web_view_bridge() { return *web_view_bridge_; }
 
+    // The windows as the window commands find them, the close path they all take, and the queue
+    // through which workers reach the UI thread.
+    [[nodiscard]] commands::WindowDirectory& window_directory() { return window_directory_; }
+    [[nodiscard]] commands::CloseRequests& close_requests() { return close_requests_; }
+    [[nodiscard]] commands::MainLoopQueue& main_loop_queue() { return main_loop_queue_; }
+
     // Plug-in state objects, one per type, published during plug-in initialisation.
     template <typename T>
     void publish(std::shared_ptr<T> state) {
@@ -82,6 +91,9 @@ private:
     std::vector<std::string> arguments_;
     std::shared_ptr<events::PageHostList> page_hosts_ = std::make_shared<events::PageHostList>();
     events::ListenerRegistry events_{page_hosts_};
+    commands::WindowDirectory window_directory_;
+    commands::CloseRequests close_requests_{events_};
+    commands::MainLoopQueue main_loop_queue_;
     std::unique_ptr<transport::Transport> transport_;
     std::unique_ptr<transport::WorkerPool> worker_pool_;
     std::unique_ptr<bridge::WebViewBridge> web_view_bridge_;

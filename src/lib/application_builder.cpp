@@ -1,5 +1,13 @@
 #include "src/lib/application_builder.h"
 
+#include "bridge/commands/app/app_commands.h"
+#include "bridge/commands/event/event_commands.h"
+#include "bridge/commands/image/image_commands.h"
+#include "bridge/commands/menu/menu_commands.h"
+#include "bridge/commands/path/path_commands.h"
+#include "bridge/commands/resources/resources_commands.h"
+#include "bridge/commands/webview/webview_commands.h"
+#include "bridge/commands/window/window_commands.h"
 #include "bridge/transport/channel_plugin.h"
 #include "platform/key/invoke_key.h"
 #include "src/lib/app.h"
@@ -14,9 +22,22 @@
 namespace kestrona::shell {
 namespace {
 
-// The built-in command groups of the bridge. The channel-data fetch is the transport's own.
+// The built-in command groups of the bridge, in the order their plug-ins are looked up. The
+// opener's and the deep-link plug-in's commands come with those plug-ins.
 void install_builtin_commands(App& app) {
-    transport::register_channel_plugin(app.transport().plugins(), app.transport().channel_data());
+    auto& plugins = app.transport().plugins();
+    const auto& facts = app.manifest().package_facts;
+    const auto& identifier = app.manifest().configuration.identity.identifier;
+    commands::install_path_commands(plugins, identifier);
+    commands::install_event_commands(plugins, app.worker_pool(), app.events());
+    commands::install_window_commands(plugins, app.worker_pool(), app.main_loop_queue(), app.window_directory(),
+                                      app.close_requests());
+    commands::install_webview_commands(plugins, app.window_directory());
+    commands::install_app_commands(plugins, {.name = facts.name, .version = facts.version.text(), .identifier = identifier});
+    commands::install_resources_commands(plugins);
+    commands::install_image_commands(plugins);
+    commands::install_menu_commands(plugins);
+    transport::register_channel_plugin(plugins, app.transport().channel_data());
 }
 
 // What the "activate" handler needs to run the setup procedure once the loop is ready.
@@ -106,6 +127,8 @@ void ApplicationBuilder::run(int argc, char** argv) {
     g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &runtime);
     // Activation is always local here: without an application id no other instance is asked.
     const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+    // Workers still waiting on the UI thread get a runtime error instead of waiting for ever.
+    app.main_loop_queue().close();
     std::exit(status);
 }
 

@@ -1,5 +1,7 @@
 #include "src/lib/plugins.h"
 
+#include "desktop/commands/deep_link/deep_link_commands.h"
+#include "desktop/commands/opener/opener_commands.h"
 #include "desktop/launch_links/deep_link_state.h"
 #include "desktop/launch_links/launch_argument_scan.h"
 #include "src/lib/app.h"
@@ -9,6 +11,8 @@ namespace kestrona::shell {
 Plugin opener_plugin() {
     return {.name = "opener", .initialise = [](App& app) -> std::expected<void, std::string> {
                 app.publish(std::make_shared<OpenerState>(OpenerState{.link_click_script = true}));
+                commands::install_opener_commands(app.transport().plugins(), app.worker_pool(),
+                                                  *app.manifest().access_control);
                 return {};
             }};
 }
@@ -27,7 +31,9 @@ Plugin deep_link_plugin() {
                 deep_link::scan_launch_arguments(**state, app.arguments(), [&app](const nlohmann::json& payload) {
                     (void)app.events().emit_all("deep-link://new-url", payload);
                 });
-                app.publish(std::shared_ptr<deep_link::DeepLinkState>(std::move(*state)));
+                auto published = std::shared_ptr<deep_link::DeepLinkState>(std::move(*state));
+                commands::install_deep_link_commands(app.transport().plugins(), app.worker_pool(), published);
+                app.publish(std::move(published));
                 return {};
             }};
 }

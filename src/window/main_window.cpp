@@ -1,5 +1,6 @@
 #include "src/window/main_window.h"
 
+#include "bridge/commands/window/window_events.h"
 #include "desktop/opener/open.h"
 #include "platform/url/url.h"
 #include "src/config.h"
@@ -127,6 +128,10 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
 
     app.add_window({.label = main_window_label, .window = GTK_WINDOW(window), .webview = webview});
+    app.window_directory().add(main_window_label, GTK_WINDOW(window), main_window_label, GTK_WIDGET(webview));
+    // The window manager's close button and the page's "close" take the same path.
+    app.close_requests().watch(GTK_WINDOW(window), main_window_label);
+    commands::watch_window_events(GTK_WINDOW(window), main_window_label, app.events(), main_window_label);
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(webview));
     recover_from_web_process_crashes(webview);

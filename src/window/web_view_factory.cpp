@@ -1,5 +1,7 @@
 #include "src/window/web_view_factory.h"
 
+#include "src/window/website_data.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -23,7 +25,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 WebKitWebView* create_web_view(WebKitUserContentManager* content) {
     static std::atomic<bool> first_view_taken{false};
-    WebKitWebContext* context = webkit_web_context_get_default();
+    WebKitWebContext* context = shell_web_context();
     const bool automated = automation_requested() && !first_view_taken.exchange(true);
 
     WebKitSettings* settings = webkit_settings_new_with_settings(
