@@ -40,6 +40,7 @@ class Request:
     host: str  # the Host header without its port, lower-cased
     method: str
     target: str  # the request target exactly as sent: path and query
+    cookie: str = ""  # the Cookie header as sent, empty when there was none
 
     @property
     def path(self) -> str:
@@ -255,7 +256,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         host = self._host()
         self.standin._record_request(Request(
             at=time.monotonic(), scheme=self.scheme, port=self.server.server_address[1],
-            host=host, method=self.command, target=self.path))
+            host=host, method=self.command, target=self.path, cookie=self.headers.get("Cookie", "")))
         return host
 
     def _send(self, status: int, body: bytes = b"", content_type: str = "text/plain; charset=utf-8",
@@ -310,6 +311,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             self._page(path[1:])
         elif path.startswith("/scenario/"):
             self._page(path[1:] + ".html")
+        elif path == SIGN_IN_PATH:
+            _sign_in(self)
         else:
             self._send(404, b"not found\n")
 
@@ -342,6 +345,29 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             "Access-Control-Allow-Methods": "POST",
             "Access-Control-Allow-Headers": "Content-Type",
         })
+
+
+# Signing in: the application keeps the user signed in with a persistent cookie and keeps
+# per-visit state in a session cookie, which ends with the browsing session.
+SIGN_IN_PATH = "/session/sign-in"
+SIGN_IN_COOKIES = (
+    "kestrona_keep=signed-in; Max-Age=2592000; Path=/; Secure; HttpOnly; SameSite=Lax",
+    "kestrona_visit=this-run; Path=/; Secure; HttpOnly; SameSite=Lax",
+)
+
+
+def _sign_in(handler: _Handler):
+    """Sets both sign-in cookies and answers with the page that reports where it landed."""
+    body = handler.standin.render("scenario/landed.html") or b""
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/html; charset=utf-8")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.send_header("Cache-Control", "no-store")
+    for cookie in SIGN_IN_COOKIES:
+        handler.send_header("Set-Cookie", cookie)
+    handler.end_headers()
+    if handler.command != "HEAD":
+        handler.wfile.write(body)
 
 
 def main(argv: list[str]) -> int:
