@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the IPC benchmark's two programs and runs them, interleaved, inside the display
+# sandbox (private namespaces and an Xvfb of their own; needs root). Prints medians and the
+# shell's ratios to the floor; see bench/ipc/run_ipc.py.
+# Usage: bench/run-ipc.sh [build-dir] [runs]
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(realpath -m "${1:-${repo}/build}")"
+runs="${2:-7}"
+
+cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST=app.kestrona.test
+cmake --build "${build}" -j "${KESTRONA_BUILD_JOBS:-2}" --target bench_ipc_shell bench_ipc_floor
+
+exec "${repo}/tests/support/sandbox-run.sh" python3 "${repo}/bench/ipc/run_ipc.py" \
+  --shell "${build}/bench/ipc/bench_ipc_shell" \
+  --floor "${build}/bench/ipc/bench_ipc_floor" \
+  --runs "${runs}"
