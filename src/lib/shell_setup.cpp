@@ -6,6 +6,8 @@
 #include "src/shell/deep_link_routing.h"
 #include "src/window/main_window.h"
 
+#include <utility>
+
 namespace kestrona::shell {
 namespace {
 
@@ -14,6 +16,37 @@ void route_deep_link(App& app, std::string_view payload) {
     if (const auto callback = sign_in_callback_for(payload, config::app_host)) {
         (void)app.navigate(window::main_window_label, *callback);
     }
+}
+
+// The desktop programs of scheme registration compete with the web engine for the processor, so
+// they start once the window's first page has loaded (or failed to), or after a few seconds at
+// the latest, and never delay the start page or a sign-in callback.
+constexpr guint registration_delay_limit_s = 5;
+
+void register_schemes_after_first_load(WebKitWebView* webview, std::shared_ptr<const deep_link::DeepLinkState> links) {
+    struct Pending {
+        std::shared_ptr<const deep_link::DeepLinkState> links;
+        bool started = false;
+        void start() {
+            if (std::exchange(started, true)) return;
+            deep_link::register_startup_schemes_async(*links);
+        }
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(links)});
+    auto* on_load = new std::shared_ptr<Pending>(pending);
+    g_signal_connect_data(
+        webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+            if (event == WEBKIT_LOAD_FINISHED) (*static_cast<std::shared_ptr<Pending>*>(data))->start();
+        }),
+        on_load, +[](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Pending>*>(data); },
+        G_CONNECT_DEFAULT);
+    g_timeout_add_seconds_full(
+        G_PRIORITY_LOW, registration_delay_limit_s,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::shared_ptr<Pending>*>(data))->start();
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Pending>(pending), +[](gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); });
 }
 
 }  // namespace
@@ -25,8 +58,8 @@ std::expected<void, std::string> shell_setup(App& app) {
     const auto links = app.state<deep_link::DeepLinkState>();
     if (!links) return std::unexpected("the deep-link plug-in is not initialised");
 
-    // The desktop programs run in the background; the window and the link never wait for them.
-    deep_link::register_startup_schemes_async(*links);
+    // Registration runs in the background; the window and the link never wait for it.
+    register_schemes_after_first_load(app.window(window::main_window_label)->webview, links);
 
     (void)app.events().add_listener("deep-link://new-url", events::ListenTarget::app(),
                                     [&app](events::ListenerId, std::string payload) { route_deep_link(app, payload); });
