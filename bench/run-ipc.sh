@@ -3,13 +3,15 @@
 # sandbox (private namespaces and an Xvfb of their own; needs root). Prints medians and the
 # shell's ratios to the floor; see bench/ipc/run_ipc.py.
 # Usage: bench/run-ipc.sh [build-dir] [runs]
+# The build is optimised (Release): the floor is a few lines of C calls, so an unoptimised
+# shell would be measured against it mostly for its missing optimisation.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(realpath -m "${1:-${repo}/build}")"
+build="$(realpath -m "${1:-${repo}/build-bench-ipc}")"
 runs="${2:-7}"
 
-cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST=app.kestrona.test
+cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST=app.kestrona.test -DCMAKE_BUILD_TYPE=Release
 cmake --build "${build}" -j "${KESTRONA_BUILD_JOBS:-2}" --target bench_ipc_shell bench_ipc_floor
 
 exec "${repo}/tests/support/sandbox-run.sh" python3 "${repo}/bench/ipc/run_ipc.py" \

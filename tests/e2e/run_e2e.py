@@ -37,7 +37,9 @@ def main(argv) -> int:
     args = parse(argv)
     from cases import CASES, Context
     from cases_session import CASES as SESSION_CASES
-    CASES = CASES + SESSION_CASES
+    from cases_titlebar import CASES as TITLEBAR_CASES
+    from cases_hostile import CASES as HOSTILE_CASES
+    CASES = CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES
 
     if args.list:
         for case in CASES:
