@@ -63,9 +63,13 @@ TEST_F(BridgeEventBusTest, EmissionFromAShellHandlerIsDeliveredAfterTheCurrentOn
 
     std::mutex mutex;
     std::vector<std::string> heard;
+    // Shell handlers run on the worker that emits; each record wakes the waiting main loop.
     auto record = [&](std::string what) {
-        std::lock_guard lock(mutex);
-        heard.push_back(std::move(what));
+        {
+            std::lock_guard lock(mutex);
+            heard.push_back(std::move(what));
+        }
+        g_main_context_wakeup(nullptr);
     };
     auto& bus = fixture_->bus();
     add_shell_listener("nested-outer", [&](events::ListenerId, std::string payload) {
