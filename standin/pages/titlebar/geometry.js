@@ -1,0 +1,36 @@
+// Added to the application's sign-in page by the title-bar tests: tells the stand-in where the
+// title bar's buttons and drag region are in the page, so that a test can press them with the
+// real pointer, and reports again whenever the window's size changes the layout. Presses that
+// reach the page and refusals of the bridge calls the title bar makes (they surface only as
+// unhandled rejections) are reported too.
+(() => {
+  let sequence = 0;
+  const report = (facts) => fetch("/result", {
+    method: "POST",
+    body: JSON.stringify(Object.assign({ page: "titlebar" }, facts)),
+  }).catch(() => {});
+  const rect = (element) => {
+    const r = element.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  };
+  const reportGeometry = () => {
+    const parts = {};
+    for (const button of document.querySelectorAll("[data-window-action]")) {
+      parts[button.dataset.windowAction] = rect(button);
+    }
+    parts.drag = rect(document.querySelector(".titlebar-drag[data-bridge-drag-region]"));
+    report({
+      event: "geometry", sequence: ++sequence, viewport: [innerWidth, innerHeight],
+      scale: devicePixelRatio, parts,
+    });
+  };
+  addEventListener("load", reportGeometry);
+  addEventListener("resize", reportGeometry);
+  // Capturing on the window runs before the drag-region script, which keeps presses from the page.
+  addEventListener("mousedown", (event) => {
+    report({ event: "press", detail: event.detail, x: event.clientX, y: event.clientY });
+  }, true);
+  addEventListener("unhandledrejection", (event) => {
+    report({ event: "rejection", reason: String(event.reason) });
+  });
+})();
