@@ -11,7 +11,10 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${1:-${repo}/build-bench-ipc}")"
 runs="${2:-7}"
 
-cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST=app.kestrona.test -DCMAKE_BUILD_TYPE=Release
+# GCC 12 reports a false -Wrestrict inside std::string concatenation once inlining is on; it
+# is silenced here so that warnings stay errors everywhere else.
+cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST=app.kestrona.test -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS=-Wno-restrict
 cmake --build "${build}" -j "${KESTRONA_BUILD_JOBS:-2}" --target bench_ipc_shell bench_ipc_floor
 
 exec "${repo}/tests/support/sandbox-run.sh" python3 "${repo}/bench/ipc/run_ipc.py" \
