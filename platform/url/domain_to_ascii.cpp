@@ -122,8 +122,14 @@ std::optional<std::string> symbol_label_to_ascii(std::string_view label) {
 std::optional<std::string> hyphenated_label_to_ascii(std::string_view label) {
     const std::u32string original = utf8_to_code_points(label);
     if (original.empty() || g_unichar_ismark(static_cast<gunichar>(original.front()))) return std::nullopt;
+    // Built up in place: GCC 12 reports a false overlap warning for the chained operator+ form.
+    std::string wrapped;
+    wrapped.reserve(label.size() + 2);
+    wrapped.push_back('a');
+    wrapped.append(label);
+    wrapped.push_back('a');
     Idn2String converted;
-    if (idn2_to_ascii("a" + std::string(label) + "a", converted) != IDN2_OK) return std::nullopt;
+    if (idn2_to_ascii(wrapped, converted) != IDN2_OK) return std::nullopt;
     char* raw = nullptr;
     const int rc = idn2_to_unicode_8z8z(converted.get(), &raw, 0);
     const Idn2String unicode(raw);
