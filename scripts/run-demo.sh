@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the shell and runs it against the stand-in application (see scripts/demo_session.py).
 # On a desktop the window opens there; on a machine without a display a screenshot of the
-# window is saved to build/demo-screenshot.png.
+# window is saved to build/demo-screenshot.png. KESTRONA_BUILD_DIR names another build folder.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${repo}/build"
+build="${KESTRONA_BUILD_DIR:-${repo}/build}"
 app_host="app.kestrona.test"
 
 cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST="${app_host}"

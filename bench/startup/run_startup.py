@@ -133,7 +133,7 @@ def main(argv: list[str]) -> int:
                     + f"  ({sample['processes']} processes)", flush=True)
 
     print(f"\nmedians of {args.runs} runs each")
-    print(f"{'':22}{'floor':>10}{'shell':>10}   shell vs floor (target)")
+    print(f"{'':28}{'floor':>10}{'shell':>10}   shell vs floor (target)")
     for key, label, unit in METRICS:
         floor = statistics.median(s[key] for s in samples["floor"])
         shell = statistics.median(s[key] for s in samples["shell"])
@@ -141,7 +141,7 @@ def main(argv: list[str]) -> int:
             comparison = f"{shell / floor:.3f}x   (<= 1.05x)"
         else:
             comparison = f"{shell - floor:+.1f} MiB   (<= +5 MiB)"
-        print(f"{label + ' (' + unit + ')':22}{floor:10.1f}{shell:10.1f}   {comparison}")
+        print(f"{label + ' (' + unit + ')':28}{floor:10.1f}{shell:10.1f}   {comparison}")
     return 0
 
 
