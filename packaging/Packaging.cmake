@@ -1,0 +1,58 @@
+# How the shell installs as a desktop application, and the Debian package made from that install.
+#
+#   cmake --install BUILD --prefix /usr          (with DESTDIR=... for a staging folder)
+#   cpack -G DEB --config BUILD/CPackConfig.cmake (or `cpack -G DEB` inside BUILD)
+#
+# Besides the executable (see src/), the install holds the launcher's desktop entry, the AppStream
+# metainfo and the product icon in the hicolor theme, all named after the application id. The
+# kestrona scheme is not declared here: the shell registers its own handler entry at every start.
+include(GNUInstallDirs)
+
+set(KESTRONA_APP_ID "app.kestrona.desktop")
+set(KESTRONA_PACKAGE_NAME "kestrona-desktop")
+set(KESTRONA_PACKAGE_DESCRIPTION "Kestrona desktop shell")
+set(KESTRONA_RELEASE_DATE "2026-12-17")
+# The class of the shell's window (WM_CLASS "kestrona", "Kestrona"): GTK derives it from the
+# program name. Desktops match running windows to the launcher through StartupWMClass.
+set(KESTRONA_WM_CLASS "Kestrona")
+
+set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
+set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${packaging_dir}/app.kestrona.desktop.desktop.in ${packaging_out}/${KESTRONA_APP_ID}.desktop @ONLY)
+configure_file(${packaging_dir}/app.kestrona.desktop.metainfo.xml.in ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml
+  @ONLY)
+
+install(FILES ${packaging_out}/${KESTRONA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The product icon: the PNG sizes rendered from the artwork at build time, and the artwork itself.
+set(KESTRONA_ICON_SIZES 16 32 48 128 256 512)
+foreach(size IN LISTS KESTRONA_ICON_SIZES)
+  install(FILES ${CMAKE_BINARY_DIR}/resources/icons/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${KESTRONA_APP_ID}.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/kestrona.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+  RENAME ${KESTRONA_APP_ID}.svg)
+
+# The Debian package.
+set(CPACK_PACKAGE_NAME ${KESTRONA_PACKAGE_NAME})
+set(CPACK_PACKAGE_VENDOR "Kestrona")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${KESTRONA_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION
+  "Opens the Kestrona web application in a window of its own, keeps the user signed in across restarts and handles kestrona links.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrona")
+set(CPACK_DEBIAN_PACKAGE_SECTION "net")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The shared libraries' packages come from dpkg-shlibdeps; the desktop programs the shell runs
+# to register its scheme handler and to open addresses are named here, since no library pulls
+# them in.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, desktop-file-utils")
+include(CPack)
