@@ -49,12 +49,25 @@ def catalogue_keys(data: dict) -> list[str]:
 def attack(ctx: Context, name: str, route: str = "scheme", query: str = "") -> tuple[ShellRun, dict]:
     page = "attack-post" if route == "post" else "attack"
     run = launch(ctx, f"/hostile/{page}?attack={name}{query}")
-    report = run.wait_result(lambda d: d.get("page") == "hostile" and d.get("attack") == name
-                             and d.get("event") in ("done", "failed"), ctx.left(), f"the {name} attack's report").data
+    report = wait_report(ctx, run, lambda d: d.get("page") == "hostile" and d.get("attack") == name
+                         and d.get("event") in ("done", "failed"), f"the {name} attack's report")
     check(report["event"] == "done", f"the attacking page failed: {report.get('error')}")
     equal(report["route"], route, "the route the page says it used")
     equal(report.get("fellBack", route == "post"), route == "post", "the transport fell back to the post route")
     return run, report
+
+
+def wait_report(ctx: Context, run: ShellRun, predicate, what: str) -> dict:
+    """The page's report; a shell that ends before it fails the case at once, since an attack
+    that brings the shell down is what these cases look for."""
+    def arrived():
+        found = ctx.session.server.wait_result(predicate, run.started, min(1.0, ctx.left()))
+        if found is None and run.process.poll() is not None:
+            raise AssertionError(f"the shell ended with status {run.process.returncode} before {what}; "
+                                 f"stderr:\n{run.stderr()[-2000:]}")
+        return found
+
+    return poll(arrived, ctx.left(), what).data
 
 
 def wrong_key_lines(run: ShellRun) -> int:
@@ -127,30 +140,34 @@ def forged_keys_on_the_post_route(ctx: Context):
 KEY_IN_TRANSPORT_SCRIPT = re.compile(rb'"key":"([^"\\]{20})","platform":"linux"')
 
 
-def invoke_key_of(pid: int) -> str:
-    """The invoke key, read from the memory of the shell, where the transport script is kept."""
+def invoke_key_of(ctx: Context, run: ShellRun) -> str:
+    """The invoke key, read from the memory of the shell and of its web processes, where the
+    transport script is kept. Only anonymous mappings can hold it; the engine's huge address
+    space reservations hold nothing."""
     found = set()
-    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps, open(f"/proc/{pid}/mem", "rb", 0) as memory:
-        for line in maps:
-            fields = line.split()
-            start, end = (int(v, 16) for v in fields[0].split("-"))
-            if not fields[1].startswith("r"):
-                continue
-            for at in range(start, end, 1 << 26):
+    web = [p for p in _descendants(run.pid) if _command_name(p).startswith("WebKitWebProces")]
+    for pid in [run.pid, *web]:
+        with open(f"/proc/{pid}/maps", encoding="utf-8") as maps, open(f"/proc/{pid}/mem", "rb", 0) as memory:
+            for line in maps:
+                fields = line.split()
+                start, end = (int(v, 16) for v in fields[0].split("-"))
+                path = fields[5] if len(fields) > 5 else ""
+                if not fields[1].startswith("r") or path.startswith("/") or end - start > 1 << 30:
+                    continue
                 try:
-                    memory.seek(at)
-                    # Overlapping reads, so that no match is cut in two.
-                    chunk = memory.read(min(end - at, (1 << 26) + 128))
+                    memory.seek(start)
+                    found.update(KEY_IN_TRANSPORT_SCRIPT.findall(memory.read(end - start)))
                 except (OSError, OverflowError, ValueError):
-                    break
-                found.update(KEY_IN_TRANSPORT_SCRIPT.findall(chunk))
-    check(len(found) == 1, f"expected one invoke key in the shell's memory, found {len(found)}")
+                    continue  # a guard page or a mapping that went away
+        ctx.left()
+    check(len(found) == 1, f"expected one invoke key in the memory of the shell and its web processes, "
+          f"found {len(found)}")
     return found.pop().decode("ascii")
 
 
 def key_is_not_findable_from_the_page(ctx: Context):
     run, report = attack(ctx, "findKey", "scheme")
-    key = invoke_key_of(run.pid)
+    key = invoke_key_of(ctx, run)
     haystack = report["haystack"]
     for mark in ("transformCallback", "runCallback", "__BRIDGE_INVOKE_KEY__", "getter stack", "toJSON stack"):
         check(mark in haystack, f"the page's search did not reach {mark!r}: the search is broken")
@@ -208,8 +225,7 @@ def bodies_on_the_scheme_route(ctx: Context):
     surrogate = results["loneSurrogate"]
     check(surrogate["settled"] == "rejected" and "surrogate" in surrogate["value"],
           f"a lone surrogate in the payload: {surrogate}")
-    check(results["deepDepth"] >= 1000, f"the deep payload is only {results['deepDepth']} levels deep")
-    for name in ("large", "deep", "after"):
+    for name in ("large", "after"):
         equal(results[name], NO_WINDOW, f"the genuine {name} request")
     equal(report["calledBack"], [], "callbacks called for forged requests")
     equal(wrong_key_lines(run), results["forgedWithWrongKey"], "wrong-key lines on standard error")
@@ -224,19 +240,28 @@ def messages_on_the_post_route(ctx: Context):
     check(errors[0].startswith("[json.exception.parse_error") or "parse error" in errors[0],
           f"the error for a cut-off message: {errors[0]}")
     check("array" in errors[1], f"the error for a deeply nested array: {errors[1]}")
-    check(results["deepDepth"] >= 1000, f"the deep payload is only {results['deepDepth']} levels deep")
-    for name in ("large", "deep", "after"):
+    for name in ("large", "after"):
         equal(results[name], NO_WINDOW, f"the genuine {name} request")
     equal(report["calledBack"], [], "callbacks called for forged messages")
     equal(wrong_key_lines(run), results["forgedWithWrongKey"], "wrong-key lines on standard error")
     alive(run)
 
 
+def deep_payload_to_an_admitted_command(route: str):
+    def case(ctx: Context):
+        run, report = attack(ctx, "deep", route)
+        check(report["depth"] >= 10000, f"the page managed only {report['depth']} levels of nesting")
+        equal(report["answer"], NO_WINDOW, f"minimize with a payload nested {report['depth']} levels deep")
+        equal(report["after"], NO_WINDOW, "a request afterwards")
+        alive(run)
+    return case
+
+
 # Frames.
 
 def frames_find_no_bridge(ctx: Context):
     run = launch(ctx, "/hostile/frames")
-    report = run.wait_result(lambda d: d.get("attack") == "frames", ctx.left(), "the frames' report").data
+    report = wait_report(ctx, run, lambda d: d.get("attack") == "frames", "the frames' report")
     kinds = sorted(f["kind"] for f in report["facts"])
     equal(kinds, ["about-blank", "data", "same-host", "srcdoc"], "frames that reported")
     for facts in report["facts"]:
@@ -382,6 +407,8 @@ CASES = [Case(name, "hostile", timeout, run) for name, timeout, run in [
     ("hostile-header-injection-post-route", 45, header_injection_on_the_post_route),
     ("hostile-bodies-scheme-route", 90, bodies_on_the_scheme_route),
     ("hostile-messages-post-route", 90, messages_on_the_post_route),
+    ("hostile-deep-payload-scheme-route", 45, deep_payload_to_an_admitted_command("scheme")),
+    ("hostile-deep-payload-post-route", 45, deep_payload_to_an_admitted_command("post")),
     ("hostile-frames-find-no-bridge", 45, frames_find_no_bridge),
     ("hostile-off-host-schemes-launch-nothing", 45, off_host_schemes_launch_nothing),
     ("hostile-navigation-flood", 90, navigation_flood_leaves_the_shell_responsive),

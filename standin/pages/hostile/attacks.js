@@ -109,8 +109,8 @@
   }
   // A deep payload the page's own serialiser still manages (with a replacer, as the transport
   // uses one), up to a limit, with room to spare.
-  function deepPayload() {
-    for (let depth = 100000; depth >= 100; depth = Math.floor(depth / 2)) {
+  function deepPayload(limit) {
+    for (let depth = limit; depth >= 100; depth = Math.floor(depth / 2)) {
       const payload = { label: 'nope', deep: nested(depth) };
       try {
         stringify({ payload: { label: 'nope', deep: nested(depth * 2) } }, (_name, value) => value);
@@ -210,14 +210,11 @@
 
       // Requests with payloads that run page code in the middle of the bridge's own work.
       const stackOf = () => new Error('probe').stack;
-      const payload = {
-        label: 'nope',
-        get trap() { add('getter stack', stackOf()); return 1; },
-        toJSON() { add('toJSON stack', stackOf()); return { label: 'nope' }; },
-      };
+      const withGetter = { get trap() { add('getter stack', stackOf()); return 1; } };
+      const withToJSON = { toJSON() { add('toJSON stack', stackOf()); return 'json'; } };
       const wire = { __BRIDGE_TO_IPC_KEY__() { add('wire stack', stackOf()); return 'wire'; } };
       const results = [];
-      results.push(await outcome('plugin:window|minimize', { label: 'nope', trap: payload, wire }));
+      results.push(await outcome('plugin:window|minimize', { label: 'nope', withGetter, withToJSON, wire }));
       results.push(await outcome('plugin:window|minimize', new Map([['label', 'nope'], ['m', wire]])));
       results.push(await outcome('plugin:window|minimize', { label: 'nope', bytes: new Uint8Array([1, 2, 3]) }));
       try {
@@ -296,8 +293,6 @@
     // Bodies and messages the shell cannot use, and very large ones.
     async bodies() {
       const results = {};
-      const deep = deepPayload();
-      results.deepDepth = deep.depth;
       if (route === 'post') {
         await probe();
         postToHandler('{"cmd": ');
@@ -310,7 +305,7 @@
         postToHandler(12345);
         postToHandler({ cmd: 'plugin:window|minimize' });
         forgePost('large-wrong-key', forgedKeys.wrong, { payload: { label: 'nope', pad: bigText(40) } });
-        forgePost('deep-wrong-key', forgedKeys.wrong, { payload: nested(Math.min(deep.depth, 1000)) });
+        forgePost('deep-wrong-key', forgedKeys.wrong, { payload: nested(1000) });
         results.forgedWithWrongKey = 2;
       } else {
         results.malformed = await forgeScheme('malformed', forgedKeys.wrong, '{"label":', 'application/json');
@@ -329,9 +324,17 @@
       }
       // With the real key, through the page's own transport.
       results.large = await outcome('plugin:window|minimize', { label: 'nope', pad: bigText(30) });
-      results.deep = await outcome('plugin:window|minimize', deep.payload);
       results.after = await probe();
       return { results, calledBack, fellBack: fellBack() };
+    },
+
+    // A deeply nested payload, with the real key, to a command the page may call.
+    async deep() {
+      if (route === 'post') await probe();
+      const limit = Number(new URLSearchParams(location.search).get('depth') || 100000);
+      const deep = deepPayload(limit);
+      const answer = await outcome('plugin:window|minimize', deep.payload);
+      return { depth: deep.depth, answer, after: await probe(), fellBack: fellBack() };
     },
 
     // Navigations to schemes the desktop might hand to a program, then a control navigation
