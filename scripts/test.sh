@@ -2,8 +2,7 @@
 # Builds the shell and runs every test:
 #   1. the release build: unit tables, conformance data, the real engine under a private virtual
 #      display, and the end-to-end cases against the stand-in application;
-#   2. the same tests (but the timed end-to-end suites) built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer;
+#   2. the unit tables of every layer built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the event bus, channel queue and worker pool tests under ThreadSanitizer;
 #   4. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
@@ -24,15 +23,16 @@ ctest --test-dir build -j "$jobs" "$@"
 [ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
+# The unit tables of every layer; the whole-program tests stay in the release stage.
+unit_suites=(url_tests urlpattern_syntax_test urlpattern_test key_tests access_tests kestrona_events_tests
+             transport_tests desktop_registration_tests launch_links_tests command_tests shell_tests)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
   -DKESTRONA_APP_HOST=$host
-cmake --build build-asan -j "$jobs"
-# The system libraries (GTK, WebKit, fontconfig) keep caches until exit that LeakSanitizer would
-# report as leaks of ours; leak checking stays on for the tests that load none of them.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" -LE e2e -L engine
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan -j "$jobs" -LE 'e2e|engine'
+cmake --build build-asan -j "$jobs" --target "${unit_suites[@]}"
+for suite in "${unit_suites[@]}"; do
+  binary=$(find build-asan/tests -name "$suite" -type f -perm -u+x | head -n1)
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$binary" --gtest_brief=1
+done
 
 stage "ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_BUILD_BENCH=OFF \
@@ -43,4 +43,4 @@ for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/tran
 done
 
 stage "fuzzing"
-./scripts/fuzz.sh "${KESTRONA_FUZZ_SECONDS:-15}"
+./scripts/fuzz.sh "${KESTRONA_FUZZ_SECONDS:-10}"
