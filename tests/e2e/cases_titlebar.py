@@ -142,9 +142,9 @@ def click(ctx: Context, at: tuple[int, int], repeat: int = 1):
 class TitleBar:
     """A freshly started shell showing the sign-in page, with its window and title bar."""
 
-    def __init__(self, ctx: Context):
+    def __init__(self, ctx: Context, query: str = ""):
         self.ctx = ctx
-        self.run = launch(ctx, "/titlebar/login")
+        self.run = launch(ctx, "/titlebar/login" + query)
         self.layout = geometry(ctx, self.run)
         self.window = ctx.the_window(self.run)
         self.size = tuple(self.layout["viewport"])
@@ -236,16 +236,26 @@ def press_and_move_in_the_drag_region_moves_the_window(ctx: Context):
 
 
 def double_press_in_the_drag_region_is_refused(ctx: Context):
-    bar = TitleBar(ctx)
+    # The first press starts a move, for which the window manager takes the pointer; a second
+    # press that comes later goes to the window manager, not to the page. The page holds the
+    # first press for a moment, so that both presses reach it whatever the timing.
+    bar = TitleBar(ctx, "?hold-first-press=400")
     bar.maximize()
-    click(ctx, centre(bar.facts, bar.layout["parts"]["drag"]), repeat=2)
+    try:
+        click(ctx, centre(bar.facts, bar.layout["parts"]["drag"]), repeat=2)
+        check_double_press_refused(ctx, bar)
+    finally:
+        # Ends a move the window manager may still be waiting to finish.
+        pointer(ctx, "key", "Escape")
+
+
+def check_double_press_refused(ctx: Context, bar: TitleBar):
     bar.run.wait_result(lambda d: d.get("page") == "titlebar" and d.get("event") == "press" and d.get("detail") == 2,
                         ctx.left(), "the second press of the double press to reach the page")
     refusal = bar.run.wait_result(lambda d: d.get("page") == "titlebar" and d.get("event") == "rejection",
                                   ctx.left(), "the refusal of the double press")
     equal(refusal.data["reason"], REFUSED_DOUBLE_PRESS, "the page's unhandled rejection")
-    # The refusal is the answer to the double press: the command did not run, and the window
-    # manager has handled the press's move by now as well.
+    # The refusal is the answer to the double press: the toggle did not run.
     check(is_maximized(ctx, bar.window), f"the window is no longer maximised: {net_wm_state(ctx, bar.window)}")
     area = display.work_area(ctx.session.display, ctx.session.screen)
     facts = display.window_facts(ctx.session.display, bar.window)

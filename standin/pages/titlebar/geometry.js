@@ -27,8 +27,16 @@
   addEventListener("load", reportGeometry);
   addEventListener("resize", reportGeometry);
   // Capturing on the window runs before the drag-region script, which keeps presses from the page.
+  // With ?hold-first-press=MS the page holds a first press that long before the drag-region
+  // script sees it: the second press of a double press then reaches the page before the move
+  // the first press asks for makes the window manager take the pointer.
+  const hold = Number(new URLSearchParams(location.search).get("hold-first-press") || 0);
   addEventListener("mousedown", (event) => {
     report({ event: "press", detail: event.detail, x: event.clientX, y: event.clientY });
+    if (hold > 0 && event.detail === 1) {
+      const until = performance.now() + hold;
+      while (performance.now() < until) { /* holding the press */ }
+    }
   }, true);
   addEventListener("unhandledrejection", (event) => {
     report({ event: "rejection", reason: String(event.reason) });
