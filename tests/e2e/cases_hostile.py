@@ -290,10 +290,18 @@ def off_host_schemes_launch_nothing(ctx: Context):
     alive(run)
 
 
+# Every refused navigation starts a launcher from the shell's main thread; on a loaded machine
+# two hundred of them have taken up to half a minute.
+FLOOD_ANSWER_DEADLINE_MS = 60000
+
+
 def navigation_flood_leaves_the_shell_responsive(ctx: Context):
     count = 200
     run, report = attack(ctx, "flood", "scheme", f"&other={ctx.other}&count={count}")
     equal(report["after"], NO_WINDOW, "a bridge request right after the flood")
+    check(report["answerMs"] < FLOOD_ANSWER_DEADLINE_MS,
+          f"the bridge answered {report['answerMs']:.0f} ms after the flood, later than "
+          f"{FLOOD_ANSWER_DEADLINE_MS} ms")
     equal(report["maximize"], {"settled": "resolved", "value": None}, "toggle_maximize after the flood")
     window = ctx.the_window(run)
     poll(lambda: is_maximized(ctx, window), ctx.left(), "the window to be maximised after the flood")
@@ -382,7 +390,8 @@ def killed_web_process_reloads_the_page_once(ctx: Context):
     server.close_gates()
     mark = server.mark()
     kill_web_processes(ctx, run)
-    server.wait_request(lambda r: r.path == page, mark, ctx.left())
+    check(server.wait_request(lambda r: r.path == page, mark, ctx.left()) is not None,
+          "the page was not requested again after its second crash")
     check(server.wait_request(lambda r: r.path == "/gate/crash", mark, ctx.left()) is not None,
           "the reload did not ask for its image")
     mark = server.mark()
