@@ -38,6 +38,10 @@ private:
     const char** furthest_;
 };
 
+// Deeper values are refused. The parser needs no stack for depth, but copying or writing a value
+// does, and a command's arguments are copied on the UI thread; no real request nests this deep.
+constexpr std::size_t max_nesting = 512;
+
 // Builds the value from the parser's events. The parser itself works without recursion, so
 // deeply nested text costs heap, not stack.
 class ValueBuilder {
@@ -54,7 +58,7 @@ public:
     bool binary(json::binary_t& value) { return put(json::binary(std::move(value))); }
 
     bool start_object(std::size_t) {
-        open(json::object());
+        if (!open(json::object())) return false;
         path_.emplace_back();
         return true;
     }
@@ -73,7 +77,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) {
-        open(json::array());
+        if (!open(json::array())) return false;
         path_.emplace_back();
         return true;
     }
@@ -110,7 +114,16 @@ private:
         return true;
     }
     // Only the innermost open container ever grows, so the pointers to the outer ones stay good.
-    void open(json container) { open_.push_back(place(std::move(container))); }
+    bool open(json container) {
+        if (open_.size() >= max_nesting) {
+            message_ = "nesting deeper than " + std::to_string(max_nesting) + " levels" +
+                       describe_position(std::string_view(begin_, static_cast<std::size_t>(*read_to_ - begin_)),
+                                         static_cast<std::size_t>(*read_to_ - begin_));
+            return false;
+        }
+        open_.push_back(place(std::move(container)));
+        return true;
+    }
 
     json& root_;
     const MemberObserver& observer_;

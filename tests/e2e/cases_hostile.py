@@ -214,7 +214,7 @@ def header_injection_on_the_post_route(ctx: Context):
 def bodies_on_the_scheme_route(ctx: Context):
     run, report = attack(ctx, "bodies", "scheme")
     results = report["results"]
-    for name, needle in (("malformed", "parse error"), ("invalidUtf8", "UTF-8"), ("unbalanced", "parse error")):
+    for name, needle in (("malformed", "parse error"), ("invalidUtf8", "UTF-8"), ("unbalanced", "nesting deeper than 512 levels")):
         answer = results[name]
         check(answer["answered"] and answer["status"] == 500 and needle in answer["body"],
               f"{name}: expected a 500 answer naming {needle!r}, got {answer}")
@@ -239,7 +239,7 @@ def messages_on_the_post_route(ctx: Context):
     equal(len(errors), 7, f"console errors, one per malformed message: {errors}")
     check(errors[0].startswith("[json.exception.parse_error") or "parse error" in errors[0],
           f"the error for a cut-off message: {errors[0]}")
-    check("array" in errors[1], f"the error for a deeply nested array: {errors[1]}")
+    check("nesting deeper than 512 levels" in errors[1], f"the error for a deeply nested array: {errors[1]}")
     for name in ("large", "after"):
         equal(results[name], NO_WINDOW, f"the genuine {name} request")
     equal(report["calledBack"], [], "callbacks called for forged messages")
@@ -251,7 +251,14 @@ def deep_payload_to_an_admitted_command(route: str):
     def case(ctx: Context):
         run, report = attack(ctx, "deep", route)
         check(report["depth"] >= 10000, f"the page managed only {report['depth']} levels of nesting")
-        equal(report["answer"], NO_WINDOW, f"minimize with a payload nested {report['depth']} levels deep")
+        answer = report["answer"]
+        if route == "scheme":
+            check(answer["settled"] == "rejected" and "nesting deeper than 512 levels" in str(answer["value"]),
+                  f"minimize with a payload nested {report['depth']} levels deep: {answer}")
+        else:
+            equal(answer["settled"], "pending", "a post-route message nested too deep to read")
+            check(any("nesting deeper than 512 levels" in e for e in console_errors(report)),
+                  f"console errors for the nested message: {console_errors(report)}")
         equal(report["after"], NO_WINDOW, "a request afterwards")
         alive(run)
     return case

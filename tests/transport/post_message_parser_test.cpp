@@ -118,13 +118,22 @@ TEST(PostMessageParser, InvalidHeaderNamesTheParserPosition) {
     EXPECT_EQ(posted.error(), "invalid header `bad name` `v` at line 2 column 32");
 }
 
-TEST(PostMessageParser, DeeplyNestedPayloadNeedsNoDeepStack) {
-    constexpr std::size_t kDepth = 200000;
-    const std::string payload = std::string(kDepth, '[') + std::string(kDepth, ']');
-    const std::string text = R"({"cmd":"c","callback":1,"error":2,"__BRIDGE_INVOKE_KEY__":"k","payload":)" + payload + "}";
-    const auto posted = parse_post_message(kStartPage, text);
-    ASSERT_TRUE(posted.has_value()) << posted.error();
-    EXPECT_TRUE(std::get<json>(posted->request.body).is_array());
+// Arguments are copied and written by code that recurses, so nesting has a bound; past it the
+// page gets a clear error instead of the shell running out of stack.
+TEST(PostMessageParser, NestingIsBounded) {
+    const auto with_payload_depth = [](std::size_t depth) {
+        const std::string payload = std::string(depth, '[') + std::string(depth, ']');
+        return R"({"cmd":"c","callback":1,"error":2,"__BRIDGE_INVOKE_KEY__":"k","payload":)" + payload + "}";
+    };
+    const auto accepted = parse_post_message(kStartPage, with_payload_depth(500));
+    ASSERT_TRUE(accepted.has_value()) << accepted.error();
+    EXPECT_TRUE(std::get<json>(accepted->request.body).is_array());
+
+    for (const std::size_t depth : {std::size_t{600}, std::size_t{200000}}) {
+        const auto refused = parse_post_message(kStartPage, with_payload_depth(depth));
+        ASSERT_FALSE(refused.has_value()) << depth;
+        EXPECT_TRUE(refused.error().starts_with("nesting deeper than 512 levels at line 1 column ")) << refused.error();
+    }
 }
 
 TEST(PostMessageParser, PageAddressMustBeAUrl) {

@@ -305,7 +305,7 @@
         postToHandler(12345);
         postToHandler({ cmd: 'plugin:window|minimize' });
         forgePost('large-wrong-key', forgedKeys.wrong, { payload: { label: 'nope', pad: bigText(40) } });
-        forgePost('deep-wrong-key', forgedKeys.wrong, { payload: nested(1000) });
+        forgePost('deep-wrong-key', forgedKeys.wrong, { payload: nested(400) });
         results.forgedWithWrongKey = 2;
       } else {
         results.malformed = await forgeScheme('malformed', forgedKeys.wrong, '{"label":', 'application/json');
@@ -314,7 +314,7 @@
         results.unbalanced = await forgeScheme('unbalanced', forgedKeys.wrong, '['.repeat(1000000), 'application/json');
         results.unknownType = await forgeScheme('unknown-type', forgedKeys.wrong, '<p>', 'text/html');
         results.deepWrongKey = await forgeScheme('deep-wrong-key', forgedKeys.wrong,
-          '['.repeat(1000000) + ']'.repeat(1000000), 'application/json');
+          '['.repeat(400) + ']'.repeat(400), 'application/json');
         results.largeWrongKey = await forgeScheme('large-wrong-key', forgedKeys.wrong,
           '{"label":"nope","pad":"' + bigText(40) + '"}', 'application/json');
         results.invalidUtf8Command = await forgeScheme('invalid-utf8-command', forgedKeys.wrong, '{}', 'application/json',
@@ -333,7 +333,11 @@
       if (route === 'post') await probe();
       const limit = Number(new URLSearchParams(location.search).get('depth') || 100000);
       const deep = deepPayload(limit);
-      const answer = await outcome('plugin:window|minimize', deep.payload);
+      // The scheme route answers a request it cannot read; the post route only reports it on the
+      // console, so there the call stays pending while later calls are still answered.
+      const answer = route === 'post'
+        ? watched(internals.invoke('plugin:window|minimize', deep.payload))
+        : await outcome('plugin:window|minimize', deep.payload);
       return { depth: deep.depth, answer, after: await probe(), fellBack: fellBack() };
     },
 
