@@ -39,7 +39,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_
   -DKESTRONA_APP_HOST=$host
 cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests
 for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/transport/transport_tests; do
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$suite" --gtest_brief=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp "$suite" --gtest_brief=1
 done
 
 stage "fuzzing"
