@@ -144,6 +144,36 @@ def deep_link_argument_opens_the_sign_in_callback(ctx: Context):
     equal(report["search"], "?code=abc&state=xyz", "the callback page's query")
 
 
+def deep_link_callback_for(link: str, expected_query: str):
+    def case(ctx: Context):
+        run = ctx.launch([link])
+        callback = run.wait_request(lambda r: r.path == "/auth/callback", ctx.left(), "the sign-in callback")
+        equal(callback.line(), f"GET /auth/callback?{expected_query}", f"the callback for {link}")
+    return case
+
+
+def no_sign_in_callback_for(arguments: list[str]):
+    """Arguments that are not a lone kestrona link lead to the sign-in page and nothing else.
+    The handler registration, which starts after the first page has loaded, marks the moment by
+    which a routed link would long have been requested."""
+    def case(ctx: Context):
+        run = ctx.launch(arguments)
+        ctx.wait_loaded(run)
+        mimeapps = os.path.join(run.env["XDG_CONFIG_HOME"], "mimeapps.list")
+
+        def registered():
+            try:
+                with open(mimeapps, encoding="utf-8") as f:
+                    return "x-scheme-handler/kestrona=" in f.read()
+            except FileNotFoundError:
+                return False
+
+        poll(registered, ctx.left(), "the handler registration after the first load")
+        equal([r.line() for r in run.requests() if r.path == "/auth/callback"], [],
+              f"callbacks for the arguments {arguments}")
+    return case
+
+
 def start_registers_the_kestrona_scheme_handler(ctx: Context):
     run = ctx.launch()
     ctx.wait_loaded(run)
@@ -298,6 +328,12 @@ CASES = [
     Case("first-request-is-the-sign-in-page", "window", 45, first_request_is_the_sign_in_page),
     Case("window-undecorated-titled-sized-centred", "window", 45, window_is_undecorated_titled_sized_and_centred),
     Case("deep-link-opens-the-sign-in-callback", "window", 45, deep_link_argument_opens_the_sign_in_callback),
+    Case("deep-link-scheme-in-capitals", "window", 45, deep_link_callback_for("KESTRONA://CB?code=abc", "code=abc")),
+    Case("deep-link-without-query-ends-in-question-mark", "window", 45, deep_link_callback_for("kestrona://cb", "")),
+    Case("deep-link-with-another-argument-is-ignored", "window", 45,
+         no_sign_in_callback_for(["kestrona://cb?code=abc", "--second"])),
+    Case("https-argument-is-not-a-link", "window", 45, no_sign_in_callback_for(["https://app.kestrona.test/x?code=1"])),
+    Case("no-argument-no-callback", "window", 45, no_sign_in_callback_for([])),
     Case("start-registers-the-scheme-handler", "window", 45, start_registers_the_kestrona_scheme_handler),
     Case("close-request-ends-with-0", "window", 45, closing_the_window_ends_with_status_0),
     Case("link-to-other-host-opens-in-browser", "navigation", 45, link_to_another_host_opens_in_the_browser),
