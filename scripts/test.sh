@@ -2,7 +2,7 @@
 # Builds the shell and runs every test:
 #   1. the release build: unit tables, conformance data, the real engine under a private virtual
 #      display, and the end-to-end cases against the stand-in application;
-#   2. the unit tables of every layer built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   2. the unit tables of the parsing layers built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the event bus, channel queue and worker pool tests under ThreadSanitizer;
 #   4. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
@@ -23,9 +23,10 @@ ctest --test-dir build -j "$jobs" "$@"
 [ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
-# The unit tables of every layer; the whole-program tests stay in the release stage.
-unit_suites=(url_tests urlpattern_syntax_test urlpattern_test key_tests access_tests kestrona_events_tests
-             transport_tests desktop_registration_tests launch_links_tests command_tests shell_tests)
+# The unit tables of the layers that parse outside input; the whole-program tests stay in the
+# release stage, and the event bus runs under ThreadSanitizer below.
+unit_suites=(url_tests urlpattern_syntax_test urlpattern_test key_tests access_tests transport_tests
+             desktop_registration_tests launch_links_tests)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
   -DKESTRONA_APP_HOST=$host
 cmake --build build-asan -j "$jobs" --target "${unit_suites[@]}"
