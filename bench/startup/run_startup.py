@@ -30,31 +30,11 @@ REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from harness import namespace  # noqa: E402
+from harness.processes import descendants  # noqa: E402
 
 # Memory is read this long after the paint report: the helpers have settled by then, and it is
 # part of what is measured, not a wait for an event.
 SETTLE_BEFORE_MEMORY_S = 2.0
-
-
-def descendants(root: int) -> list[int]:
-    children: dict[int, list[int]] = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="ascii", errors="replace") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name may hold spaces and parentheses; the fields after its last ")" do not.
-        ppid = int(stat.rsplit(")", 1)[1].split()[1])
-        children.setdefault(ppid, []).append(int(entry))
-    tree, stack = [], [root]
-    while stack:
-        pid = stack.pop()
-        tree.append(pid)
-        stack.extend(children.get(pid, []))
-    return tree
 
 
 def pss_kib(pid: int) -> int:
@@ -77,7 +57,7 @@ def measure(session, program: str, args: list[str], timeout: float) -> dict[str,
         paint = run.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "paint",
                                 timeout, "the paint report")
         time.sleep(SETTLE_BEFORE_MEMORY_S)
-        tree = descendants(run.pid)
+        tree = [run.pid, *descendants(run.pid)]
         return {
             "first_request_ms": (first.at - run.started) * 1000,
             "load_ms": (load.at - run.started) * 1000,

@@ -17,6 +17,7 @@ from cases import Context, Case, check, equal, no_requests_to_other_host
 from cases_titlebar import is_maximized, launch, net_wm_state
 from harness import display
 from harness.launchers import Call
+from harness.processes import descendants
 from harness.session import REPO, ShellRun
 from harness.waiting import poll
 
@@ -145,7 +146,7 @@ def invoke_key_of(ctx: Context, run: ShellRun) -> str:
     transport script is kept. Only anonymous mappings can hold it; the engine's huge address
     space reservations hold nothing."""
     found = set()
-    web = [p for p in _descendants(run.pid) if _command_name(p).startswith("WebKitWebProces")]
+    web = [p for p in descendants(run.pid) if _command_name(p).startswith("WebKitWebProces")]
     for pid in [run.pid, *web]:
         with open(f"/proc/{pid}/maps", encoding="utf-8") as maps, open(f"/proc/{pid}/mem", "rb", 0) as memory:
             for line in maps:
@@ -327,27 +328,6 @@ def navigation_flood_leaves_the_shell_responsive(ctx: Context):
 
 # A killed web process.
 
-def _descendants(pid: int) -> list[int]:
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        # The command name is in parentheses and may hold spaces; the fields after it are fixed.
-        fields = stat[stat.rindex(")") + 2:].split()
-        parents.setdefault(int(fields[1]), []).append(int(entry))
-    found, queue = [], [pid]
-    while queue:
-        children = parents.get(queue.pop(), [])
-        found += children
-        queue += children
-    return found
-
-
 def _command_name(pid: int) -> str:
     try:
         with open(f"/proc/{pid}/comm", encoding="utf-8") as f:
@@ -367,7 +347,7 @@ def _running(pid: int) -> bool:
 def kill_web_processes(ctx: Context, run: ShellRun) -> list[int]:
     """Kills the shell's web processes (the engine's WebKitWebProcess helpers) and waits until
     they are gone."""
-    web = [p for p in _descendants(run.pid) if _command_name(p).startswith("WebKitWebProces")]
+    web = [p for p in descendants(run.pid) if _command_name(p).startswith("WebKitWebProces")]
     check(web, f"the shell {run.pid} has no web process")
     for pid in web:
         os.kill(pid, signal.SIGKILL)
