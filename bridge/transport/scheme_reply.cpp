@@ -14,7 +14,7 @@ public:
     explicit SchemeReplySink(std::unique_ptr<SchemeResponder> responder) : responder_(std::move(responder)) {}
 
     void deliver(BridgeReply reply) override {
-        if (auto responder = std::exchange(responder_, nullptr)) responder->respond(reply_response(reply));
+        if (auto responder = std::exchange(responder_, nullptr)) responder->respond(reply_response(std::move(reply)));
     }
 
     void release_unanswered(Unanswered why) override {
@@ -46,16 +46,16 @@ HttpResponse text_response(int status, std::string_view text) {
     return response;
 }
 
-HttpResponse reply_response(const BridgeReply& reply) {
+HttpResponse reply_response(BridgeReply reply) {
     HttpResponse response;
     response.status = 200;
     std::string outcome = "ok";
     if (const auto* json = std::get_if<JsonReply>(&reply)) {
         response.content_type = "application/json";
         response.body = bytes_of(json->json);
-    } else if (const auto* bytes = std::get_if<BytesReply>(&reply)) {
+    } else if (auto* bytes = std::get_if<BytesReply>(&reply)) {
         response.content_type = "application/octet-stream";
-        response.body = bytes->bytes;
+        response.body = std::move(bytes->bytes);
     } else {
         response.content_type = "application/json";
         response.body = bytes_of(json_text(std::get<FailureReply>(reply).value));

@@ -42,8 +42,9 @@ public:
 
 // Status 200 with the reply: JSON text as "application/json", bytes as
 // "application/octet-stream", a failure as its JSON text; "Bridge-Response" "ok" or "error";
-// then the scheme's cross-origin headers.
-[[nodiscard]] HttpResponse reply_response(const BridgeReply& reply);
+// then the scheme's cross-origin headers. Raw bytes move into the answer: a channel value can be
+// many megabytes.
+[[nodiscard]] HttpResponse reply_response(BridgeReply reply);
 
 // A "text/plain" answer with the scheme's cross-origin headers.
 [[nodiscard]] HttpResponse text_response(int status, std::string_view text);

@@ -42,8 +42,8 @@ public:
     }
 
     void respond(transport::HttpResponse response) override {
-        complete([response = std::move(response)](WebKitURISchemeRequest* request) {
-            finish_engine_request(request, response);
+        complete([response = std::move(response)](WebKitURISchemeRequest* request) mutable {
+            finish_engine_request(request, std::move(response));
         });
     }
 
@@ -62,7 +62,7 @@ private:
     void complete(Finish finish) {
         WebKitURISchemeRequest* request = std::exchange(request_, nullptr);
         if (!request) return;
-        post_to_main_thread([request, finish = std::move(finish)] {
+        run_on_main_thread([request, finish = std::move(finish)]() mutable {
             finish(request);
             g_object_unref(request);
         });
@@ -93,12 +93,13 @@ std::unique_ptr<transport::SchemeResponder> engine_responder(WebKitURISchemeRequ
     return std::make_unique<EngineResponder>(request);
 }
 
-void finish_engine_request(WebKitURISchemeRequest* request, const transport::HttpResponse& response) {
-    GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+void finish_engine_request(WebKitURISchemeRequest* request, transport::HttpResponse response) {
+    auto* body = new transport::Bytes(std::move(response.body));
+    const auto length = static_cast<gint64>(body->size());
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), +[](gpointer owned) { delete static_cast<transport::Bytes*>(owned); }, body);
     g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
-    g_autoptr(WebKitURISchemeResponse) answer =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body.size()));
+    g_autoptr(WebKitURISchemeResponse) answer = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
     if (response.content_type) webkit_uri_scheme_response_set_content_type(answer, response.content_type->c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

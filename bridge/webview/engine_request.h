@@ -19,7 +19,8 @@ namespace kestrona::bridge {
 // finishes (and releases) the engine request on the UI thread.
 [[nodiscard]] std::unique_ptr<transport::SchemeResponder> engine_responder(WebKitURISchemeRequest* request);
 
-// Finishes the engine request with the answer at once; UI thread only.
-void finish_engine_request(WebKitURISchemeRequest* request, const transport::HttpResponse& response);
+// Finishes the engine request with the answer at once; UI thread only. The engine reads the body
+// where it lies: it is moved, not copied.
+void finish_engine_request(WebKitURISchemeRequest* request, transport::HttpResponse response);
 
 }  // namespace kestrona::bridge

@@ -7,20 +7,34 @@
 
 namespace kestrona::bridge {
 
-void post_to_main_thread(std::function<void()> work) {
+namespace {
+
+void run_guarded(const std::function<void()>& work) {
+    // Nothing may unwind into GLib's dispatch loop or into the engine's signal emission.
+    try {
+        work();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kestrona: main-thread task failed: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "kestrona: main-thread task failed\n");
+    }
+}
+
+}  // namespace
+
+void run_on_main_thread(std::function<void()> work) {
+    // Not g_main_context_invoke: from a worker thread it would run the work right there whenever
+    // the UI thread happens to be outside its loop.
+    if (g_main_context_is_owner(g_main_context_default())) {
+        run_guarded(work);
+        return;
+    }
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
         source,
         +[](gpointer data) -> gboolean {
-            // Nothing may unwind into GLib's dispatch loop.
-            try {
-                (*static_cast<std::function<void()>*>(data))();
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "kestrona: main-thread task failed: %s\n", error.what());
-            } catch (...) {
-                std::fprintf(stderr, "kestrona: main-thread task failed\n");
-            }
+            run_guarded(*static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
         new std::function<void()>(std::move(work)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });

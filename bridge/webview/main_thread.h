@@ -5,9 +5,10 @@
 
 namespace kestrona::bridge {
 
-// Queues `work` on the default main context and returns at once, from any thread, even the UI
-// thread itself: the work never runs inside the caller. Work posted from one thread runs in the
-// order it was posted.
-void post_to_main_thread(std::function<void()> work);
+// Runs `work` on the UI thread: at once when the caller is the UI thread inside its main loop
+// (a bridge answer made there reaches the engine without waiting for another loop iteration),
+// otherwise queued on the default main context. Work handed over from one thread runs in the
+// order it was handed over.
+void run_on_main_thread(std::function<void()> work);
 
 }  // namespace kestrona::bridge

@@ -22,7 +22,7 @@ WebKitWebView* WebViewPageHost::acquire_web_view() const {
 std::expected<void, std::string> WebViewPageHost::evaluate_script(std::string script) {
     // Only the weak reference crosses threads: a widget must not be referenced or released off
     // the UI thread.
-    post_to_main_thread([weak = webview_, script = std::move(script)] {
+    run_on_main_thread([weak = webview_, script = std::move(script)] {
         g_autoptr(GObject) object = G_OBJECT(g_weak_ref_get(weak.get()));
         if (!object) return;
         webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(object), script.c_str(),

@@ -21,6 +21,8 @@
   const isArray = Array.isArray;
   const isView = ArrayBuffer.isView;
   const createObject = Object.create;
+  const prototypeOf = Object.getPrototypeOf;
+  const objectPrototype = Object.prototype;
   const ownKeys = Object.keys;
   const hasOwn = Object.prototype.hasOwnProperty;
   const lowerCase = String.prototype.toLowerCase;
@@ -56,14 +58,27 @@
     }
   };
 
+  // Plain objects and arrays are neither maps nor byte buffers.
+  function isOrdinary(value) {
+    const prototype = prototypeOf(value);
+    return prototype === objectPrototype || prototype === null || isArray(value);
+  }
+
   // Applied to every member while a value becomes JSON: maps become plain objects, byte
   // buffers become arrays of numbers, and an object that knows its own wire form (a Channel)
-  // is replaced by it.
+  // is replaced by it. Plain objects and arrays, nearly every member of a request, skip the
+  // brand checks: a failed check throws, and an exception costs the engine more than the
+  // whole rest of a small request's encoding.
   function replacer(_name, value) {
     if (value === null || typeof value !== 'object') return value;
-    if (isMap(value)) return fromEntries(apply(mapEntries, value, []));
-    if (isUint8Array(value)) return arrayFrom(value);
-    if (isArrayBuffer(value)) return arrayFrom(new U8(value));
+    if (!isOrdinary(value)) {
+      if (isMap(value)) return fromEntries(apply(mapEntries, value, []));
+      if (isView(value)) {
+        if (isUint8Array(value)) return arrayFrom(value);
+      } else if (isArrayBuffer(value)) {
+        return arrayFrom(new U8(value));
+      }
+    }
     if ('__BRIDGE_TO_IPC_KEY__' in value) {
       const toWire = value.__BRIDGE_TO_IPC_KEY__;
       if (typeof toWire === 'function') return apply(toWire, value, []);
@@ -74,7 +89,8 @@
   // Binary values travel as they are; everything else as JSON text. A plain array is taken as
   // an array of byte values: handing the array itself to fetch would send its text form.
   function encode(value) {
-    if (isArrayBuffer(value) || isView(value)) {
+    const isObject = value !== null && typeof value === 'object';
+    if (isObject && (isView(value) || (!isOrdinary(value) && isArrayBuffer(value)))) {
       return { contentType: 'application/octet-stream', body: value };
     }
     if (isArray(value)) {
