@@ -3,6 +3,7 @@
 #include "desktop/registration/deferred_call.h"
 
 #include <gio/gio.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <utility>
@@ -18,14 +19,29 @@ std::vector<const gchar*> c_argv(const ProgramArguments& argv) {
     return pointers;
 }
 
-GSubprocess* start(const ProgramArguments& argv, GSubprocessFlags flags, std::string& error_text) {
+// Who waits for a program decides how much of the processor it may take.
+enum class Urgency {
+    awaited,     // someone waits for the result
+    background,  // runs behind a window that is still drawing its first page
+};
+
+// Runs in the child between fork and exec, so it makes only one system call. The lowest
+// priority still gets its turn on a busy machine, so registration is late, never lost; the
+// programs the child starts inherit it.
+void lower_priority_in_child(gpointer) { setpriority(PRIO_PROCESS, 0, 19); }
+
+GSubprocess* start(const ProgramArguments& argv, GSubprocessFlags flags, Urgency urgency, std::string& error_text) {
     if (argv.empty()) {
         error_text = "no program to run";
         return nullptr;
     }
     const auto pointers = c_argv(argv);
+    g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(flags);
+    if (urgency == Urgency::background) {
+        g_subprocess_launcher_set_child_setup(launcher, lower_priority_in_child, nullptr, nullptr);
+    }
     g_autoptr(GError) error = nullptr;
-    GSubprocess* process = g_subprocess_newv(pointers.data(), flags, &error);
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, pointers.data(), &error);
     if (process == nullptr) error_text = error->message;
     return process;
 }
@@ -59,7 +75,7 @@ void start_next(std::unique_ptr<ProgramChain> chain) {
         return;
     }
     std::string error_text;
-    g_autoptr(GSubprocess) process = start(chain->programs[chain->next], G_SUBPROCESS_FLAGS_NONE, error_text);
+    g_autoptr(GSubprocess) process = start(chain->programs[chain->next], G_SUBPROCESS_FLAGS_NONE, Urgency::background, error_text);
     if (process == nullptr) {
         finish(std::move(chain), std::unexpected(RegistrationError{error_text}));
         return;
@@ -72,7 +88,7 @@ void start_next(std::unique_ptr<ProgramChain> chain) {
 
 RegistrationResult run_program(const ProgramArguments& argv) {
     std::string error_text;
-    g_autoptr(GSubprocess) process = start(argv, G_SUBPROCESS_FLAGS_NONE, error_text);
+    g_autoptr(GSubprocess) process = start(argv, G_SUBPROCESS_FLAGS_NONE, Urgency::awaited, error_text);
     if (process == nullptr) return std::unexpected(RegistrationError{error_text});
     g_subprocess_wait(process, nullptr, nullptr);
     return {};
@@ -80,7 +96,7 @@ RegistrationResult run_program(const ProgramArguments& argv) {
 
 std::expected<std::string, RegistrationError> run_program_for_output(const ProgramArguments& argv) {
     std::string error_text;
-    g_autoptr(GSubprocess) process = start(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, error_text);
+    g_autoptr(GSubprocess) process = start(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, Urgency::awaited, error_text);
     if (process == nullptr) return std::unexpected(RegistrationError{error_text});
     g_autoptr(GBytes) output = nullptr;
     g_autoptr(GError) error = nullptr;

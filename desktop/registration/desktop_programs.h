@@ -23,8 +23,8 @@ using ProgramArguments = std::vector<std::string>;
 
 using ProgramsDone = std::function<void(RegistrationResult)>;
 
-// Runs the programs one after the other without blocking: each starts when the previous one has
-// ended. A program that cannot be started ends the chain with its error; the programs after it
+// Runs the programs one after the other without blocking, at the lowest processor priority:
+// each starts when the previous one has ended. A program that cannot be started ends the chain with its error; the programs after it
 // are not run. `on_done` runs on a later turn of the calling thread's main loop.
 void run_programs_in_order_async(std::vector<ProgramArguments> programs, ProgramsDone on_done);
 

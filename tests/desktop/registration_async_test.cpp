@@ -102,6 +102,22 @@ TEST_F(RegistrationAsync, AProgramThatCannotStartEndsTheChainWithItsError) {
     EXPECT_EQ(read_file(handler_path()).find("kestrona-beta"), std::string::npos);
 }
 
+TEST_F(RegistrationAsync, ProgramsRunAtTheLowestProcessorPriority) {
+    // The registration runs behind a window that is still drawing its first page.
+    const auto bin = root() / "bin";
+    std::filesystem::create_directories(bin);
+    for (const char* program : {"update-desktop-database", "xdg-mime"}) {
+        testing::write_script(bin / program, "/usr/bin/nice > \"$0.niceness\"\n");
+    }
+    set_env("PATH", bin.string());
+    std::optional<RegistrationResult> result;
+    register_scheme_async(state, "kestrona", record_into(result));
+    run_loop();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(read_file(bin / "update-desktop-database.niceness"), "19\n");
+    EXPECT_EQ(read_file(bin / "xdg-mime.niceness"), "19\n");
+}
+
 TEST_F(RegistrationAsync, AWriteErrorArrivesThroughTheLoopToo) {
     testing::write_file(root() / "plain-file", "x");
     set_env("XDG_DATA_HOME", (root() / "plain-file").string());
