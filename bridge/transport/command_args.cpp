@@ -8,22 +8,11 @@ namespace {
 using json = nlohmann::json;
 using Failure = std::unexpected<std::string>;
 
-std::string invalid_type(const json& value, std::string_view expected) {
+}  // namespace
+
+std::string invalid_type_message(const json& value, std::string_view expected) {
     return "invalid type: " + std::string(value.type_name()) + ", expected " + std::string(expected);
 }
-
-// Runs `decode` on the required argument and words its failure as the bridge does.
-template <class Decode>
-auto decoded_arg(const RequestBody& body, std::string_view command, std::string_view key, Decode decode)
-    -> decltype(decode(std::declval<const json&>())) {
-    auto value = required_arg(body, command, key);
-    if (!value) return Failure(std::move(value.error()));
-    auto decoded = decode(**value);
-    if (!decoded) return Failure(invalid_args_message(key, command, decoded.error()));
-    return decoded;
-}
-
-}  // namespace
 
 std::string missing_key_message(std::string_view command, std::string_view key) {
     return "command " + std::string(command) + " missing required key " + std::string(key);
@@ -65,12 +54,12 @@ std::expected<const json*, std::string> optional_arg(const RequestBody& body, st
 }
 
 std::expected<std::string, std::string> decode_string(const json& value) {
-    if (!value.is_string()) return Failure(invalid_type(value, "a string"));
+    if (!value.is_string()) return Failure(invalid_type_message(value, "a string"));
     return value.get<std::string>();
 }
 
 std::expected<bool, std::string> decode_bool(const json& value) {
-    if (!value.is_boolean()) return Failure(invalid_type(value, "a boolean"));
+    if (!value.is_boolean()) return Failure(invalid_type_message(value, "a boolean"));
     return value.get<bool>();
 }
 
@@ -83,7 +72,7 @@ std::expected<std::uint32_t, std::string> decode_u32(const json& value) {
         }
         return Failure("invalid value: integer `" + value.dump() + "`, expected u32");
     }
-    return Failure(invalid_type(value, "u32"));
+    return Failure(invalid_type_message(value, "u32"));
 }
 
 std::expected<std::string, std::string> string_arg(const RequestBody& body, std::string_view command,

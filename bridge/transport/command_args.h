@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,8 @@ inline constexpr std::string_view kChannelArgumentPrefix = "__CHANNEL__:";
 // "invalid args `<key>` for command `<command>`: <decoder message>"
 [[nodiscard]] std::string invalid_args_message(std::string_view key, std::string_view command,
                                                std::string_view decoder_message);
+// "invalid type: <JSON type name>, expected <expected>"
+[[nodiscard]] std::string invalid_type_message(const nlohmann::json& value, std::string_view expected);
 // "command <command> expected a value for key <key> but the IPC call used a bytes payload"
 [[nodiscard]] std::string bytes_payload_message(std::string_view command, std::string_view key);
 // "invalid channel value `<value>`, expected a string in the `__CHANNEL__:ID` format"
@@ -45,6 +48,18 @@ inline constexpr std::string_view kChannelArgumentPrefix = "__CHANNEL__:";
 [[nodiscard]] std::expected<std::string, std::string> decode_string(const nlohmann::json& value);
 [[nodiscard]] std::expected<bool, std::string> decode_bool(const nlohmann::json& value);
 [[nodiscard]] std::expected<std::uint32_t, std::string> decode_u32(const nlohmann::json& value);
+
+// The required argument `key` through `decode` (one of the shape checks), with the failure
+// texts above.
+template <class Decode>
+auto decoded_arg(const RequestBody& body, std::string_view command, std::string_view key, Decode decode)
+    -> decltype(decode(std::declval<const nlohmann::json&>())) {
+    auto value = required_arg(body, command, key);
+    if (!value) return std::unexpected(std::move(value.error()));
+    auto decoded = decode(**value);
+    if (!decoded) return std::unexpected(invalid_args_message(key, command, decoded.error()));
+    return decoded;
+}
 
 // Whole arguments: missing, bytes body or wrong shape, each with its message.
 [[nodiscard]] std::expected<std::string, std::string> string_arg(const RequestBody& body, std::string_view command,

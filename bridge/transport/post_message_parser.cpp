@@ -13,10 +13,6 @@ namespace {
 using json = nlohmann::json;
 using Failure = std::unexpected<std::string>;
 
-std::string invalid_type(const json& value, std::string_view expected) {
-    return "invalid type: " + std::string(value.type_name()) + ", expected " + std::string(expected);
-}
-
 std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 
 std::expected<const json*, std::string> member(const json& object, std::string_view name) {
@@ -28,7 +24,7 @@ std::expected<const json*, std::string> member(const json& object, std::string_v
 std::expected<std::string, std::string> string_member(const json& object, std::string_view name) {
     auto value = member(object, name);
     if (!value) return Failure(std::move(value.error()));
-    if (!(*value)->is_string()) return Failure(invalid_type(**value, "a string"));
+    if (!(*value)->is_string()) return Failure(invalid_type_message(**value, "a string"));
     return (*value)->get<std::string>();
 }
 
@@ -53,20 +49,20 @@ std::expected<Options, std::string> options_of(const json& message, std::string_
     Options options;
     const auto found = message.find("options");
     if (found == message.end() || found->is_null()) return options;
-    if (!found->is_object()) return Failure(invalid_type(*found, "a map of call options"));
+    if (!found->is_object()) return Failure(invalid_type_message(*found, "a map of call options"));
 
     if (const auto blocked = found->find("customProtocolIpcBlocked"); blocked != found->end() && !blocked->is_null()) {
-        if (!blocked->is_boolean()) return Failure(invalid_type(*blocked, "a boolean"));
+        if (!blocked->is_boolean()) return Failure(invalid_type_message(*blocked, "a boolean"));
         options.custom_protocol_blocked = blocked->get<bool>();
     }
 
     const auto headers = found->find("headers");
     if (headers == found->end() || headers->is_null()) return options;
-    if (!headers->is_object()) return Failure(invalid_type(*headers, "a map of header names to values"));
+    if (!headers->is_object()) return Failure(invalid_type_message(*headers, "a map of header names to values"));
     for (const auto& [name, value] : headers->items()) {
         const auto at = positions.find(name);
         const std::string position = at == positions.end() ? std::string() : describe_position(text, at->second);
-        if (!value.is_string()) return Failure(invalid_type(value, "a string") + position);
+        if (!value.is_string()) return Failure(invalid_type_message(value, "a string") + position);
         const auto& header_value = value.get_ref<const std::string&>();
         if (!is_valid_header_name(name) || !is_valid_header_value(header_value)) {
             return Failure("invalid header `" + name + "` `" + header_value + "`" + position);
@@ -89,7 +85,7 @@ std::expected<PostedRequest, std::string> parse_post_message(std::string_view pa
     auto parsed = parse_json(message, observe_headers);
     if (!parsed) return Failure(std::move(parsed.error()));
     json& object = *parsed;
-    if (!object.is_object()) return Failure(invalid_type(object, "a bridge message object"));
+    if (!object.is_object()) return Failure(invalid_type_message(object, "a bridge message object"));
 
     PostedRequest posted;
     BridgeRequest& request = posted.request;

@@ -10,24 +10,13 @@ namespace {
 using json = nlohmann::json;
 using Failure = std::unexpected<std::string>;
 
-std::string invalid_type(const json& value, std::string_view expected) {
-    return "invalid type: " + std::string(value.type_name()) + ", expected " + std::string(expected);
-}
-
-template <class Decode>
-auto decoded_arg(const transport::RequestBody& body, std::string_view command, std::string_view key, Decode decode)
-    -> decltype(decode(std::declval<const json&>())) {
-    auto value = transport::required_arg(body, command, key);
-    if (!value) return Failure(std::move(value.error()));
-    auto decoded = decode(**value);
-    if (!decoded) return Failure(transport::invalid_args_message(key, command, decoded.error()));
-    return decoded;
-}
+using transport::decoded_arg;
+using transport::invalid_type_message;
 
 }  // namespace
 
 std::expected<double, std::string> decode_f64(const json& value) {
-    if (!value.is_number()) return Failure(invalid_type(value, "f64"));
+    if (!value.is_number()) return Failure(invalid_type_message(value, "f64"));
     return value.get<double>();
 }
 
@@ -39,7 +28,7 @@ std::expected<std::int64_t, std::string> decode_i64(const json& value) {
         return value.get<std::int64_t>();
     }
     if (value.is_number_float()) return Failure("invalid type: floating point `" + value.dump() + "`, expected i64");
-    return Failure(invalid_type(value, "i64"));
+    return Failure(invalid_type_message(value, "i64"));
 }
 
 std::expected<double, std::string> f64_arg(const transport::RequestBody& body, std::string_view command,
