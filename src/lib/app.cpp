@@ -22,37 +22,15 @@ void App::start_bridge(std::string invoke_key) {
     web_view_bridge_ = std::make_unique<bridge::WebViewBridge>(*transport_, *page_hosts_, assets, std::move(scripts));
 }
 
-void App::add_window(AppWindow window) {
-    g_signal_connect(window.window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
-                         static_cast<App*>(self)->forget_window(GTK_WINDOW(widget));
-                     }),
-                     this);
-    std::lock_guard lock(windows_mutex_);
-    windows_[window.label] = std::move(window);
-}
-
-void App::forget_window(GtkWindow* window) {
-    std::lock_guard lock(windows_mutex_);
-    std::erase_if(windows_, [window](const auto& entry) { return entry.second.window == window; });
-}
-
-std::optional<AppWindow> App::window(const std::string& label) const {
-    std::lock_guard lock(windows_mutex_);
-    const auto found = windows_.find(label);
-    if (found == windows_.end()) return std::nullopt;
-    return found->second;
-}
-
-std::optional<AppWindow> App::window_of(const WebKitWebView* webview) const {
-    std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, entry] : windows_) {
-        if (entry.webview == webview) return entry;
-    }
-    return std::nullopt;
+WebKitWebView* App::web_view_of(std::string_view window_label) const {
+    const auto entry = commands::find_window(window_directory_, window_label);
+    if (!entry) return nullptr;
+    GtkWidget* widget = window_directory_.native_webview(entry->webview_label);
+    return widget && WEBKIT_IS_WEB_VIEW(widget) ? WEBKIT_WEB_VIEW(widget) : nullptr;
 }
 
 bool App::navigate(const std::string& label, const std::string& address) {
-    if (!window(label)) return false;
+    if (!commands::find_window(window_directory_, label)) return false;
     struct Request {
         App* app;
         std::string label;
@@ -63,8 +41,8 @@ bool App::navigate(const std::string& label, const std::string& address) {
         G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
             const auto* request = static_cast<Request*>(data);
-            if (const auto target = request->app->window(request->label)) {
-                window::navigate_when_ready(target->webview, request->address);
+            if (WebKitWebView* webview = request->app->web_view_of(request->label)) {
+                window::navigate_when_ready(webview, request->address);
             }
             return G_SOURCE_REMOVE;
         },

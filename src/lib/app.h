@@ -1,5 +1,5 @@
-// The running application: the manifest, the desktop application object, the windows by label,
-// and the state objects that plug-ins publish.
+// The running application: the manifest, the desktop application object, the bridge, the
+// windows by label, and the state objects that plug-ins publish.
 #pragma once
 
 #include "bridge/commands/support/main_loop_queue.h"
@@ -27,14 +27,6 @@
 
 namespace kestrona::shell {
 
-// A window the application shows, with its one web view. GTK owns both; the registry forgets
-// them when the window is destroyed.
-struct AppWindow {
-    std::string label;
-    GtkWindow* window = nullptr;
-    WebKitWebView* webview = nullptr;
-};
-
 class App {
 public:
     App(std::shared_ptr<const manifest::ShellManifest> manifest, glib::GObjectPtr<GtkApplication> application);
@@ -45,10 +37,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& arguments() const { return arguments_; }
     void set_arguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
-    // Window registry. Lookups may come from any thread; windows are only touched on the main one.
-    void add_window(AppWindow window);
-    [[nodiscard]] std::optional<AppWindow> window(const std::string& label) const;
-    [[nodiscard]] std::optional<AppWindow> window_of(const WebKitWebView* webview) const;
+    // UI thread only: the web view of the labelled window, or null when there is none (any more).
+    [[nodiscard]] WebKitWebView* web_view_of(std::string_view window_label) const;
 
     // Loads the address in the labelled window's web view, on the main thread. Returns before the
     // page loads; false only when the request cannot be delivered (no such window).
@@ -64,8 +54,9 @@ public:
     [[nodiscard]] transport::WorkerPool& worker_pool() { return *worker_pool_; }
     [[nodiscard]] bridge::WebViewBridge& web_view_bridge() { return *web_view_bridge_; }
 
-    // The windows as the window commands find them, the close path they all take, and the queue
-    // through which workers reach the UI thread.
+    // The application's windows by label (GTK owns them; each leaves the directory when it is
+    // destroyed), the close path they all take, and the queue through which workers reach the
+    // UI thread.
     [[nodiscard]] commands::WindowDirectory& window_directory() { return window_directory_; }
     [[nodiscard]] commands::CloseRequests& close_requests() { return close_requests_; }
     [[nodiscard]] commands::MainLoopQueue& main_loop_queue() { return main_loop_queue_; }
@@ -84,8 +75,6 @@ public:
     }
 
 private:
-    void forget_window(GtkWindow* window);
-
     std::shared_ptr<const manifest::ShellManifest> manifest_;
     glib::GObjectPtr<GtkApplication> application_;
     std::vector<std::string> arguments_;
@@ -97,9 +86,6 @@ private:
     std::unique_ptr<transport::Transport> transport_;
     std::unique_ptr<transport::WorkerPool> worker_pool_;
     std::unique_ptr<bridge::WebViewBridge> web_view_bridge_;
-
-    mutable std::mutex windows_mutex_;
-    std::unordered_map<std::string, AppWindow> windows_;
 
     mutable std::mutex states_mutex_;
     std::unordered_map<std::type_index, std::any> states_;

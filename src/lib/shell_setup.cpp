@@ -59,7 +59,9 @@ std::expected<void, std::string> shell_setup(App& app) {
     if (!links) return std::unexpected("the deep-link plug-in is not initialised");
 
     // Registration runs in the background; the window and the link never wait for it.
-    register_schemes_after_first_load(app.window(window::main_window_label)->webview, links);
+    WebKitWebView* webview = app.web_view_of(window::main_window_label);
+    if (!webview) return std::unexpected("the main window has no web view");
+    register_schemes_after_first_load(webview, links);
 
     (void)app.events().add_listener("deep-link://new-url", events::ListenTarget::app(),
                                     [&app](events::ListenerId, std::string payload) { route_deep_link(app, payload); });

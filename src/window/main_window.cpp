@@ -127,7 +127,6 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
 
-    app.add_window({.label = main_window_label, .window = GTK_WINDOW(window), .webview = webview});
     app.window_directory().add(main_window_label, GTK_WINDOW(window), main_window_label, GTK_WIDGET(webview));
     // The window manager's close button and the page's "close" take the same path.
     app.close_requests().watch(GTK_WINDOW(window), main_window_label);
