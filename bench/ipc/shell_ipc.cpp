@@ -98,19 +98,26 @@ int main() {
     }
     bridgetest::BridgeFixture& fixture = **created;
 
+    // The same order as the floor (scheme, post, raw, JSON), each on a fresh page: the post route
+    // needs a page that blocks the scheme, and no latency is measured on a page that has just
+    // moved tens of megabytes.
     nlohmann::json results = {{"program", "shell"}};
-    {
+    const auto on_page = [&fixture](std::string_view html, auto measure_on) {
         bridgetest::TestPage page(fixture);
-        if (!page.load_html(kPlainPage)) return 1;
-        results["scheme"] = measure(page, "latency", "scheme", benchipc::kLatencyCalls);
-        results["raw"] = measure(page, "transfer", "raw", benchipc::kTransferCalls);
-        results["json"] = measure(page, "transfer", "json", benchipc::kTransferCalls);
-    }
-    {
-        bridgetest::TestPage page(fixture);
-        if (!page.load_html(kBlockedPage)) return 1;
-        results["post"] = measure(page, "latency", "post", benchipc::kLatencyCalls);
-    }
+        if (!page.load_html(html)) return false;
+        measure_on(page);
+        return true;
+    };
+    const bool measured =
+        on_page(kPlainPage,
+                [&](auto& page) { results["scheme"] = measure(page, "latency", "scheme", benchipc::kLatencyCalls); }) &&
+        on_page(kBlockedPage,
+                [&](auto& page) { results["post"] = measure(page, "latency", "post", benchipc::kLatencyCalls); }) &&
+        on_page(kPlainPage, [&](auto& page) {
+            results["raw"] = measure(page, "transfer", "raw", benchipc::kTransferCalls);
+            results["json"] = measure(page, "transfer", "json", benchipc::kTransferCalls);
+        });
+    if (!measured) return 1;
     std::printf("%s\n", results.dump().c_str());
     std::fflush(stdout);
     return 0;

@@ -3,15 +3,15 @@
 // routes take: smallCall(payload) for a small JSON command and bigRaw() / bigJson() for moving
 // 1 MiB; each returns a promise of the answer. The workload warms a route up, then times every
 // call with performance.now() and keeps the median. The engine coarsens the page clock (to 1 ms
-// here), which is longer than one round trip: calls are then timed in batches of 20 and the
-// median batch time is divided by the batch size.
+// here), which is longer than one round trip: calls are then timed in batches of 50 (a step of
+// 0.02 ms per call) and the median batch time is divided by the batch size.
 #pragma once
 
 #include <string_view>
 
 namespace kestrona::benchipc {
 
-inline constexpr int kLatencyCalls = 400;
+inline constexpr int kLatencyCalls = 1000;
 inline constexpr int kTransferCalls = 15;
 inline constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -43,8 +43,8 @@ if (mode === 'latency') {
   const call = (i) => smallCall({...small, id: i}).then((answer) => {
     if (!answer || answer.id !== i) throw new Error('wrong answer ' + JSON.stringify(answer));
   });
-  const batch = tick > 0.05 ? 20 : 1;
-  await timed(call, 40, batch);
+  const batch = tick > 0.05 ? 50 : 1;
+  await timed(call, 100, batch);
   return {ms: await timed(call, count, batch), tick};
 }
 const fn = route === 'raw'
