@@ -1,22 +1,92 @@
 #include "desktop/opener/detached_spawn.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+extern char** environ;
 
 namespace kestrona::opener {
 namespace {
 
-void start_new_session(gpointer) { setsid(); }
-
-}  // namespace
-
-std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return std::unexpected("no program to start");
+std::vector<char*> c_argv(const std::vector<std::string>& argv) {
     std::vector<char*> raw;
     raw.reserve(argv.size() + 1);
     for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
     raw.push_back(nullptr);
+    return raw;
+}
 
+std::string not_executed(const std::string& program, int error) {
+    return "Failed to execute child process “" + program + "” (" + std::strerror(error) + ")";
+}
+
+// Owns the spawn attributes and file actions for one start.
+struct SpawnSetup {
+    posix_spawnattr_t attributes{};
+    posix_spawn_file_actions_t actions{};
+
+    SpawnSetup() {
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
+        // Default signal handling and an empty mask, whatever the shell's threads have set.
+        sigset_t all;
+        sigfillset(&all);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        // Standard streams on the null device, and none of the shell's other descriptors.
+        for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY,
+                                             0);
+        }
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// The intermediate is the system's "setsid --fork": it starts the program in a new session and
+// exits at once. It is started with posix_spawn, which does not copy the shell's address space:
+// a fork of the shell (hundreds of megabytes of engine mappings) stalls every other thread of
+// the shell while it runs, and a page can ask for many launches in a row.
+std::expected<void, std::string> spawn_through_setsid(const std::string& setsid, const std::string& program,
+                                                      const std::vector<std::string>& argv) {
+    std::vector<std::string> full{setsid, "--fork", program};
+    full.insert(full.end(), argv.begin() + 1, argv.end());
+    auto raw = c_argv(full);
+    const SpawnSetup setup;
+    pid_t intermediate = 0;
+    if (const int error = posix_spawn(&intermediate, setsid.c_str(), &setup.actions, &setup.attributes, raw.data(),
+                                      environ);
+        error != 0) {
+        return std::unexpected(not_executed(setsid, error));
+    }
+    int status = 0;
+    while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::unexpected("Failed to start child process “" + program + "” (the intermediate process failed)");
+    }
+    return {};
+}
+
+void start_new_session(gpointer) { setsid(); }
+
+// Without the system's setsid: GLib's spawn with an intermediate process, which forks the shell.
+std::expected<void, std::string> spawn_through_glib(const std::vector<std::string>& argv) {
+    auto raw = c_argv(argv);
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks an intermediate process that starts the program
     // and exits, so the program is re-parented away from the shell and the shell never waits for
     // it; exec failures still come back through GLib's error pipe.
@@ -27,6 +97,19 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
         return std::unexpected(std::string(error->message));
     }
     return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return std::unexpected("no program to start");
+    // The intermediate reports no failure of its own exec, so the program is looked up first:
+    // a launcher that is not installed is what makes the caller try the next one.
+    g_autofree char* program = g_find_program_in_path(argv.front().c_str());
+    if (program == nullptr) return std::unexpected(not_executed(argv.front(), ENOENT));
+    g_autofree char* setsid = g_find_program_in_path("setsid");
+    if (setsid == nullptr) return spawn_through_glib(argv);
+    return spawn_through_setsid(setsid, program, argv);
 }
 
 }  // namespace kestrona::opener

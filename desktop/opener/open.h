@@ -2,6 +2,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,14 @@ namespace kestrona::opener {
 // attempt.
 [[nodiscard]] std::expected<void, std::string> open(const std::string& target,
                                                     const std::optional<std::string>& program = std::nullopt);
+
+using OpenDone = std::function<void(std::expected<void, std::string>)>;
+
+// The same operation on a worker thread, for callers on the UI thread: starting a program forks
+// the whole shell, which takes long enough that a page sending a burst of addresses would freeze
+// the window. Returns at once; `done`, when given, runs with the outcome on the caller's main
+// context.
+void open_in_background(std::string target, OpenDone done = {});
 
 // The schemes the shell itself ever hands to the desktop: web and mail addresses and phone
 // numbers. A page must not be able to start any other URI handler on the user's desktop.

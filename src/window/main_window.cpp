@@ -41,7 +41,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
             break;
         case NavigationVerdict::open_in_browser:
             // Whatever happens to the browser, the navigation stays refused and nobody is told.
-            (void)opener::open(target->href());
+            opener::open_in_background(target->href());
             webkit_policy_decision_ignore(decision);
             break;
         case NavigationVerdict::refuse:

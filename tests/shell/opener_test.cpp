@@ -90,6 +90,41 @@ TEST(Opener, StartsTheFirstLauncherDetached) {
     EXPECT_NE(line, "xdg-open https://other.example.test/a?b=c ppid=" + std::to_string(getpid()));
 }
 
+// The UI thread hands the launch to a worker and hears the outcome through its own main loop.
+TEST(Opener, OpensInTheBackgroundAndReportsThroughTheMainLoop) {
+    const auto bin = std::filesystem::temp_directory_path() / "kestrona-background-launchers";
+    std::filesystem::create_directories(bin);
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nexit 0\n";
+    script.close();
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string saved = g_getenv("PATH") ? g_getenv("PATH") : "";
+
+    struct Case {
+        std::string path;
+        bool started;
+    };
+    for (const Case& c : {Case{bin.string() + ":/usr/bin:/bin", true}, Case{(bin / "none").string(), false}}) {
+        SCOPED_TRACE(c.path);
+        g_setenv("PATH", c.path.c_str(), TRUE);
+        std::optional<std::expected<void, std::string>> outcome;
+        g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+        open_in_background("https://other.example.test/x", [&](std::expected<void, std::string> result) {
+            outcome = std::move(result);
+            g_main_loop_quit(loop);
+        });
+        EXPECT_FALSE(outcome.has_value()) << "reported inside the call";
+        const guint failsafe = g_timeout_add_seconds(
+            30, +[](gpointer running) { return g_main_loop_quit(static_cast<GMainLoop*>(running)), G_SOURCE_REMOVE; },
+            loop);
+        g_main_loop_run(loop);
+        if (outcome) g_source_remove(failsafe);
+        ASSERT_TRUE(outcome.has_value()) << "no report";
+        EXPECT_EQ(outcome->has_value(), c.started);
+    }
+    g_setenv("PATH", saved.c_str(), TRUE);
+}
+
 TEST(Opener, OpenableSchemes) {
     for (const char* scheme : {"http", "https", "mailto", "tel"}) EXPECT_TRUE(is_openable_scheme(scheme)) << scheme;
     for (const char* scheme : {"file", "smb", "ftp", "javascript", "kestrona", "HTTP", ""}) {
