@@ -3,7 +3,6 @@
 #include "desktop/registration/deferred_call.h"
 
 #include <gio/gio.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <utility>
@@ -25,23 +24,33 @@ enum class Urgency {
     background,  // runs behind a window that is still drawing its first page
 };
 
-// Runs in the child between fork and exec, so it makes only one system call. The lowest
-// priority still gets its turn on a busy machine, so registration is late, never lost; the
-// programs the child starts inherit it.
-void lower_priority_in_child(gpointer) { setpriority(PRIO_PROCESS, 0, 19); }
-
 GSubprocess* start(const ProgramArguments& argv, GSubprocessFlags flags, Urgency urgency, std::string& error_text) {
     if (argv.empty()) {
         error_text = "no program to run";
         return nullptr;
     }
-    const auto pointers = c_argv(argv);
-    g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(flags);
+    // Background programs run under the system's "nice" at the lowest priority, which still gets
+    // its turn on a busy machine: registration is late, never lost, and the programs they start
+    // inherit it. A wrapper rather than a set-up function in the child, so that GLib can start
+    // the program without forking the whole shell.
+    ProgramArguments wrapped;
     if (urgency == Urgency::background) {
-        g_subprocess_launcher_set_child_setup(launcher, lower_priority_in_child, nullptr, nullptr);
+        // Looked up first: behind the wrapper, a missing program would look like a started one.
+        g_autofree char* program = g_find_program_in_path(argv.front().c_str());
+        g_autofree char* nice = g_find_program_in_path("nice");
+        if (program == nullptr) {
+            error_text = "Failed to execute child process “" + argv.front() + "” (No such file or directory)";
+            return nullptr;
+        }
+        if (nice != nullptr) wrapped = {nice, "-n", "19"};
+        wrapped.push_back(program);
+        wrapped.insert(wrapped.end(), argv.begin() + 1, argv.end());
+    } else {
+        wrapped = argv;
     }
+    const auto pointers = c_argv(wrapped);
     g_autoptr(GError) error = nullptr;
-    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, pointers.data(), &error);
+    GSubprocess* process = g_subprocess_newv(pointers.data(), flags, &error);
     if (process == nullptr) error_text = error->message;
     return process;
 }

@@ -109,6 +109,7 @@ TEST_F(RegistrationAsync, ProgramsRunAtTheLowestProcessorPriority) {
     for (const char* program : {"update-desktop-database", "xdg-mime"}) {
         testing::write_script(bin / program, "/usr/bin/nice > \"$0.niceness\"\n");
     }
+    std::filesystem::create_symlink("/usr/bin/nice", bin / "nice");
     set_env("PATH", bin.string());
     std::optional<RegistrationResult> result;
     register_scheme_async(state, "kestrona", record_into(result));
