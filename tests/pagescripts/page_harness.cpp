@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tests/pagescripts/page_scripts.h"
+#include "tests/support/engine_web_view.h"
 
 namespace kestrona::pagescripts {
 namespace {
@@ -125,8 +126,7 @@ PageHarness::PageHarness(PageSetup setup) : loop_(g_main_loop_new(nullptr, FALSE
     }
     scripts_installed_ = true;
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                         content_.get(), nullptr));
+    view_ = testsupport::new_engine_web_view(context_.get(), content_.get());
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);

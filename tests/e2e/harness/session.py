@@ -29,8 +29,9 @@ OTHER_HOST = "other.example.test"
 HTTP_PORT = 8080
 START_QUERY = "desktop=1&chrome=1&v=2.3.2"
 
-# Variables a sanitizer build of the shell needs to keep seeing.
-_PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "LANG")
+# Variables a sanitizer build of the shell needs to keep seeing. G_SLICE and G_DEBUG let the
+# sanitizer stage make GLib allocate every block on its own, so the leak checker sees them.
+_PASSED_THROUGH = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "G_SLICE", "G_DEBUG", "LANG")
 
 
 @dataclass
