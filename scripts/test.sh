@@ -2,7 +2,9 @@
 # Builds the shell and runs every test:
 #   1. the release build: unit tables, conformance data, the real engine under a private virtual
 #      display, and the end-to-end cases against the stand-in application;
-#   2. the unit tables of the parsing layers built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   2. the same tests again, all of them, with the shell and the tests built with AddressSanitizer
+#      and UndefinedBehaviorSanitizer: unit tables, the real engine under its private display and
+#      the end-to-end cases; leaks are checked, with the system libraries' own in tests/lsan.supp;
 #   3. the event bus, channel queue and worker pool tests under ThreadSanitizer;
 #   4. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
@@ -23,17 +25,31 @@ ctest --test-dir build -j "$jobs" "$@"
 [ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
-# The unit tables of the layers that parse outside input; the whole-program tests stay in the
-# release stage, and the event bus runs under ThreadSanitizer below.
-unit_suites=(url_tests urlpattern_syntax_test urlpattern_test key_tests access_tests transport_tests
-             desktop_registration_tests launch_links_tests)
+# Every test of the release stage, through the same ctest registrations (so the real-engine
+# suites run under the same display sandbox, and the end-to-end cases start the sanitized shell).
+# GLib hands out every block with malloc and clears what it frees, so the leak checker sees GLib
+# blocks one by one; the slow unwinder follows stacks through the system libraries, which keep no
+# frame pointers, so a leak is traced to our code even when GLib allocated it. Reports go to files:
+# the end-to-end harness keeps the shell's own output to itself, and a shell that leaks on a path
+# whose exit status no case checks must still fail the stage.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
   -DKESTRONA_APP_HOST=$host
-cmake --build build-asan -j "$jobs" --target "${unit_suites[@]}"
-for suite in "${unit_suites[@]}"; do
-  binary=$(find build-asan/tests -name "$suite" -type f -perm -u+x | head -n1)
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$binary" --gtest_brief=1
+cmake --build build-asan -j "$jobs"
+reports=$PWD/build-asan/sanitizer-reports
+rm -rf "$reports" && mkdir -p "$reports"
+asan_status=0
+G_SLICE=always-malloc G_DEBUG=gc-friendly \
+ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:log_path=$reports/asan:log_exe_name=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1 \
+  ctest --test-dir build-asan -j "$jobs" || asan_status=$?
+for report in "$reports"/*; do
+  [ -e "$report" ] || continue
+  printf '\n---- sanitizer report %s\n' "${report##*/}"
+  cat "$report"
+  asan_status=1
 done
+[ "$asan_status" = 0 ] || { echo "AddressSanitizer/UndefinedBehaviorSanitizer stage failed" >&2; exit 1; }
 
 stage "ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_BUILD_BENCH=OFF \
