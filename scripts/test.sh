@@ -29,17 +29,20 @@ stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 # suites run under the same display sandbox, and the end-to-end cases start the sanitized shell).
 # GLib hands out every block with malloc and clears what it frees, so the leak checker sees GLib
 # blocks one by one; the slow unwinder follows stacks through the system libraries, which keep no
-# frame pointers, so a leak is traced to our code even when GLib allocated it. Reports go to files:
-# the end-to-end harness keeps the shell's own output to itself, and a shell that leaks on a path
+# frame pointers, so a leak is traced to our code even when GLib allocated it. Callbacks handed
+# to the main loop must not keep pointers into frames that have returned, and no global may
+# depend on another file's globals at start-up; both are checked too. Reports go to files: the
+# end-to-end harness keeps the shell's own output to itself, and a shell that leaks on a path
 # whose exit status no case checks must still fail the stage.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
   -DKESTRONA_APP_HOST=$host
 cmake --build build-asan -j "$jobs"
 reports=$PWD/build-asan/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
+asan_options=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1
+asan_options+=:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan:log_exe_name=1
 asan_status=0
-G_SLICE=always-malloc G_DEBUG=gc-friendly \
-ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:log_path=$reports/asan:log_exe_name=1 \
+G_SLICE=always-malloc G_DEBUG=gc-friendly ASAN_OPTIONS=$asan_options \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan:log_exe_name=1 \
   ctest --test-dir build-asan -j "$jobs" || asan_status=$?
