@@ -19,13 +19,29 @@ void route_deep_link(App& app, std::string_view payload) {
 }
 
 // The desktop programs of scheme registration compete with the web engine for the processor, so
-// they start once the window's first page has loaded (or failed to), or after a few seconds at
-// the latest, and never delay the start page or a sign-in callback.
+// they start a moment after the window's first page has loaded (or failed to), or after a few
+// seconds at the latest, and never delay the start page or a sign-in callback. The moment
+// matters: a sign-in callback starts as soon as the start page has committed, which ends the
+// start page's load, so the first "finished" is often the very moment the callback is requested.
 constexpr guint registration_delay_limit_s = 5;
+constexpr guint registration_settle_ms = 1000;
+
+template <typename Pending>
+void start_later(std::shared_ptr<Pending> pending, guint delay_ms) {
+    g_timeout_add_full(
+        G_PRIORITY_LOW, delay_ms,
+        +[](gpointer data) -> gboolean {
+            (*static_cast<std::shared_ptr<Pending>*>(data))->start();
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Pending>(std::move(pending)),
+        +[](gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); });
+}
 
 void register_schemes_after_first_load(WebKitWebView* webview, std::shared_ptr<const deep_link::DeepLinkState> links) {
     struct Pending {
         std::shared_ptr<const deep_link::DeepLinkState> links;
+        bool scheduled = false;
         bool started = false;
         void start() {
             if (std::exchange(started, true)) return;
@@ -36,17 +52,14 @@ void register_schemes_after_first_load(WebKitWebView* webview, std::shared_ptr<c
     auto* on_load = new std::shared_ptr<Pending>(pending);
     g_signal_connect_data(
         webview, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-            if (event == WEBKIT_LOAD_FINISHED) (*static_cast<std::shared_ptr<Pending>*>(data))->start();
+            auto& waiting = *static_cast<std::shared_ptr<Pending>*>(data);
+            if (event == WEBKIT_LOAD_FINISHED && !std::exchange(waiting->scheduled, true)) {
+                start_later(waiting, registration_settle_ms);
+            }
         }),
         on_load, +[](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Pending>*>(data); },
         G_CONNECT_DEFAULT);
-    g_timeout_add_seconds_full(
-        G_PRIORITY_LOW, registration_delay_limit_s,
-        +[](gpointer data) -> gboolean {
-            (*static_cast<std::shared_ptr<Pending>*>(data))->start();
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<Pending>(pending), +[](gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); });
+    start_later(pending, registration_delay_limit_s * 1000);
 }
 
 }  // namespace
