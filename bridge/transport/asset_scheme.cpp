@@ -70,8 +70,7 @@ HttpResponse answer_asset_request(std::string_view uri, const url::Url& start_ad
     }
     response.status = 500;
     response.content_type = "text/plain";
-    const std::string message = "asset not found: " + path;
-    response.body.assign(message.begin(), message.end());
+    response.body = "asset not found: " + path;
     return response;
 }
 

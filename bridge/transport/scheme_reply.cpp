@@ -7,8 +7,6 @@
 namespace kestrona::transport {
 namespace {
 
-Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
 class SchemeReplySink final : public ReplySink {
 public:
     explicit SchemeReplySink(std::unique_ptr<SchemeResponder> responder) : responder_(std::move(responder)) {}
@@ -41,7 +39,7 @@ HttpResponse text_response(int status, std::string_view text) {
     HttpResponse response;
     response.status = status;
     response.content_type = "text/plain";
-    response.body = bytes_of(text);
+    response.body = std::string(text);
     add_scheme_cors_headers(response);
     return response;
 }
@@ -50,15 +48,15 @@ HttpResponse reply_response(BridgeReply reply) {
     HttpResponse response;
     response.status = 200;
     std::string outcome = "ok";
-    if (const auto* json = std::get_if<JsonReply>(&reply)) {
+    if (auto* json = std::get_if<JsonReply>(&reply)) {
         response.content_type = "application/json";
-        response.body = bytes_of(json->json);
+        response.body = std::move(json->json);
     } else if (auto* bytes = std::get_if<BytesReply>(&reply)) {
         response.content_type = "application/octet-stream";
         response.body = std::move(bytes->bytes);
     } else {
         response.content_type = "application/json";
-        response.body = bytes_of(json_text(std::get<FailureReply>(reply).value));
+        response.body = json_text(std::get<FailureReply>(reply).value);
         outcome = "error";
     }
     response.headers.emplace_back(std::string(kResponseHeader), std::move(outcome));

@@ -94,10 +94,12 @@ std::unique_ptr<transport::SchemeResponder> engine_responder(WebKitURISchemeRequ
 }
 
 void finish_engine_request(WebKitURISchemeRequest* request, transport::HttpResponse response) {
-    auto* body = new transport::Bytes(std::move(response.body));
-    const auto length = static_cast<gint64>(body->size());
+    auto* body = new transport::ResponseBody(std::move(response.body));
+    const auto content = transport::body_bytes(*body);
+    const auto length = static_cast<gint64>(content.size());
     g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), +[](gpointer owned) { delete static_cast<transport::Bytes*>(owned); }, body);
+        content.data(), content.size(), +[](gpointer owned) { delete static_cast<transport::ResponseBody*>(owned); },
+        body);
     g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
     g_autoptr(WebKitURISchemeResponse) answer = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);

@@ -108,7 +108,7 @@ TEST_F(ChannelFetchTest, FetchHandsOverTheParkedValueOnce) {
 
     auto outcome = fetch(std::to_string(bytes));
     EXPECT_EQ(outcome->response->content_type, "application/octet-stream");
-    EXPECT_EQ(outcome->response->body, Bytes(2000, 3));
+    EXPECT_EQ(outcome->response->body, ResponseBody(Bytes(2000, 3)));
     EXPECT_EQ(header(*outcome->response, "Bridge-Response"), "ok");
 
     outcome = fetch("+" + std::to_string(text));

@@ -69,7 +69,7 @@ TEST_F(ReplyDeliveryTest, SchemeAnswersCarryTheCorsHeadersLast) {
     auto outcome = scheme(options);
     EXPECT_EQ(outcome->response->status, 200);
     EXPECT_FALSE(outcome->response->content_type.has_value());
-    EXPECT_TRUE(outcome->response->body.empty());
+    EXPECT_TRUE(body_bytes(outcome->response->body).empty());
     EXPECT_EQ(outcome->response->headers, with_cors({{"Access-Control-Allow-Headers", "*"}}));
 
     for (const std::string method : {"GET", "PUT", "post", "DELETE"}) {

@@ -103,7 +103,8 @@ inline const access::AccessControl& shell_access() {
 }
 
 inline std::string body_text(const HttpResponse& response) {
-    return std::string(response.body.begin(), response.body.end());
+    const auto bytes = body_bytes(response.body);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 inline std::optional<std::string> header(const HttpResponse& response, std::string_view name) {
