@@ -5,7 +5,6 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <utility>
 
 namespace kestrona::opener {
@@ -33,7 +32,8 @@ struct BackgroundOpen {
 
 void open_in_background(std::string target, OpenDone done) {
     auto* job = new BackgroundOpen{std::move(target), std::move(done)};
-    GTask* task = g_task_new(
+    // Our reference ends here; the running task keeps itself alive until its callback has run.
+    g_autoptr(GTask) task = g_task_new(
         nullptr, nullptr,
         +[](GObject*, GAsyncResult* result, gpointer) {
             auto* finished = static_cast<BackgroundOpen*>(g_task_get_task_data(G_TASK(result)));
@@ -55,7 +55,6 @@ void open_in_background(std::string target, OpenDone done) {
         }
         g_task_return_boolean(running, TRUE);
     });
-    g_object_unref(task);  // the running task keeps itself alive until its callback has run
 }
 
 bool is_openable_scheme(std::string_view scheme) {
