@@ -29,12 +29,14 @@ std::string callback_value_expression(std::string_view json, std::size_t literal
 }
 
 std::string run_callback_script(CallbackId id, std::string_view expression) {
-    std::string script(kRunCallback);
-    script += "(";
+    std::string script;
+    script.reserve(kRunCallback.size() + expression.size() + 16);
+    script += kRunCallback;
+    script += "([";
     script += std::to_string(id);
     script += ", ";
     script += expression;
-    script += ")";
+    script += "])";
     return script;
 }
 

@@ -1,5 +1,5 @@
-// The scripts that hand a value to a page callback: a call of the page's runCallback with the
-// callback id and an expression for the value.
+// The scripts that hand a value to a page callback: a call of the page's runCallbackEntry with
+// one array, the callback id and an expression for the value.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,11 @@
 
 namespace kestrona::transport {
 
-// The page object whose runCallback looks callbacks up by id.
-inline constexpr std::string_view kRunCallback = "window.__BRIDGE_INTERNALS__.runCallback";
+// The page function that takes one [id, value] array and runs the callback with that id. A
+// script of the form `a.b.c(<JSON text>)` is run by the engine straight from its JSON reader,
+// without compiling it as a program; a call with two arguments would be compiled, which costs a
+// small answer several times its own delivery.
+inline constexpr std::string_view kRunCallback = "window.__BRIDGE_INTERNALS__.runCallbackEntry";
 
 // Objects and arrays whose JSON text is longer than this are passed through JSON.parse: engines
 // parse a string literal much faster than the same value written as a literal expression.
@@ -25,7 +28,7 @@ inline constexpr std::size_t kMaxJsonParseLiteral = (std::size_t{1} << 30) - 2;
 [[nodiscard]] std::string callback_value_expression(std::string_view json,
                                                     std::size_t literal_limit = kMaxJsonParseLiteral);
 
-// "window.__BRIDGE_INTERNALS__.runCallback(<id>, <expression>)"
+// "window.__BRIDGE_INTERNALS__.runCallbackEntry([<id>, <expression>])"
 [[nodiscard]] std::string run_callback_script(CallbackId id, std::string_view expression);
 
 // The bytes as a JSON array of numbers 0 to 255.

@@ -43,7 +43,7 @@ TEST(CallbackScript, LiteralsReachingTheLimitFallBackToTheRawText) {
 }
 
 TEST(CallbackScript, ScriptTexts) {
-    EXPECT_EQ(run_callback_script(4294967295u, "null"), "window.__BRIDGE_INTERNALS__.runCallback(4294967295, null)");
+    EXPECT_EQ(run_callback_script(4294967295u, "null"), "window.__BRIDGE_INTERNALS__.runCallbackEntry([4294967295, null])");
     EXPECT_EQ(array_buffer_expression({0, 128, 255}), "new Uint8Array([0,128,255]).buffer");
     EXPECT_EQ(byte_array_json({}), "[]");
     EXPECT_EQ(console_error_script("bad \"x\"\n</script>"), R"(console.error("bad \"x\"\n</script>"))");

@@ -20,9 +20,9 @@ std::string json_of_size(std::size_t size) { return "\"" + std::string(size - 2,
 std::string fetch_script(DataId id, CallbackId callback, const std::string& delivered = "value") {
     return "window.__BRIDGE_INTERNALS__.invoke(\"plugin:__BRIDGE_CHANNEL__|fetch\", null, {headers: "
            "{\"Bridge-Channel-Id\": \"" +
-           std::to_string(id) + "\"}}).then(function (value) { window.__BRIDGE_INTERNALS__.runCallback(" +
+           std::to_string(id) + "\"}}).then(function (value) { window.__BRIDGE_INTERNALS__.runCallbackEntry([" +
            std::to_string(callback) + ", " + delivered +
-           "); }, function (error) { console.error(\"failed to fetch a channel value\", error); })";
+           "]); }, function (error) { console.error(\"failed to fetch a channel value\", error); })";
 }
 
 TEST(PageChannel, PlainChannelInlinesBelowTheThresholdsAndParksFromThem) {
@@ -39,8 +39,8 @@ TEST(PageChannel, PlainChannelInlinesBelowTheThresholdsAndParksFromThem) {
 
     const auto scripts = page->scripts();
     ASSERT_EQ(scripts.size(), 4u);
-    EXPECT_TRUE(scripts[0].starts_with("window.__BRIDGE_INTERNALS__.runCallback(9, new Uint8Array([1,1,"));
-    EXPECT_EQ(scripts[1], "window.__BRIDGE_INTERNALS__.runCallback(9, " + json_of_size(8191) + ")");
+    EXPECT_TRUE(scripts[0].starts_with("window.__BRIDGE_INTERNALS__.runCallbackEntry([9, new Uint8Array([1,1,"));
+    EXPECT_EQ(scripts[1], "window.__BRIDGE_INTERNALS__.runCallbackEntry([9, " + json_of_size(8191) + "])");
     EXPECT_EQ(scripts[2], fetch_script(0, 9));
     EXPECT_EQ(scripts[3], fetch_script(1, 9));
     // Parked values are kept unchanged: bytes stay bytes, JSON stays JSON.
@@ -61,10 +61,10 @@ TEST(PageChannel, PageChannelIndexesValuesAndEndsWhenTheLastCopyGoes) {
     }
     const auto scripts = page->scripts();
     ASSERT_EQ(scripts.size(), 4u);
-    EXPECT_EQ(scripts[0], R"(window.__BRIDGE_INTERNALS__.runCallback(5, {"message":{"n":1},"index":0}))");
-    EXPECT_EQ(scripts[1], R"(window.__BRIDGE_INTERNALS__.runCallback(5, {"message":new Uint8Array([7]).buffer,"index":1}))");
+    EXPECT_EQ(scripts[0], R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([5, {"message":{"n":1},"index":0}]))");
+    EXPECT_EQ(scripts[1], R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([5, {"message":new Uint8Array([7]).buffer,"index":1}]))");
     EXPECT_EQ(scripts[2], fetch_script(0, 5, R"({"message":value,"index":2})"));
-    EXPECT_EQ(scripts[3], R"(window.__BRIDGE_INTERNALS__.runCallback(5, {"end":true,"index":3}))");
+    EXPECT_EQ(scripts[3], R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([5, {"end":true,"index":3}]))");
 }
 
 TEST(PageChannel, ValueThatIsNotJsonIsRefused) {

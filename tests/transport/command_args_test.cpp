@@ -89,7 +89,7 @@ TEST(CommandArgs, ChannelArgumentsNameAPageCallback) {
         EXPECT_EQ(channel->id(), 42u);
     }
     // A page's channel tells the page when the shell lets it go.
-    EXPECT_EQ(page->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallback(42, {"end":true,"index":0}))");
+    EXPECT_EQ(page->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([42, {"end":true,"index":0}]))");
     EXPECT_EQ(channel_arg(kArgs, "listen", "url", page, queue).error(),
               "invalid channel value `https://example.test`, expected a string in the `__CHANNEL__:ID` format");
     EXPECT_EQ(channel_arg(kArgs, "listen", "count", page, queue).error(),

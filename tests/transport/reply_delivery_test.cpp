@@ -160,7 +160,7 @@ TEST_F(ReplyDeliveryTest, PostMessageWithoutWebViewIsDropped) {
 TEST_F(ReplyDeliveryTest, PostFailureCallsTheErrorCallback) {
     post(message("plugin:window|maximize"));
     EXPECT_EQ(page_->only_script(),
-              R"(window.__BRIDGE_INTERNALS__.runCallback(22, "Command plugin:window|maximize not allowed by ACL"))");
+              R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([22, "Command plugin:window|maximize not allowed by ACL"]))");
 }
 
 TEST_F(ReplyDeliveryTest, PostWithWrongKeyGetsNoAnswer) {
@@ -173,7 +173,7 @@ TEST_F(ReplyDeliveryTest, PostWithWrongKeyGetsNoAnswer) {
 TEST_F(ReplyDeliveryTest, PostSuccessIsACallOrAChannelByKindAndRoute) {
     const std::string big_object = json{{"text", std::string(9000, 'x')}}.dump();
     const auto call = [](const std::string& expression) {
-        return "window.__BRIDGE_INTERNALS__.runCallback(11, " + expression + ")";
+        return "window.__BRIDGE_INTERNALS__.runCallbackEntry([11, " + expression + "])";
     };
     struct Case {
         std::string name;
@@ -218,7 +218,7 @@ TEST_F(ReplyDeliveryTest, ChannelFetchIsNeverAnsweredThroughAChannel) {
     post(m);
     const std::string script = page_->only_script();
     // Sent back directly as an array of numbers, large enough for the JSON.parse form.
-    EXPECT_TRUE(script.starts_with("window.__BRIDGE_INTERNALS__.runCallback(11, JSON.parse('[1,1,1,")) << script.substr(0, 80);
+    EXPECT_TRUE(script.starts_with("window.__BRIDGE_INTERNALS__.runCallbackEntry([11, JSON.parse('[1,1,1,")) << script.substr(0, 80);
     EXPECT_EQ(transport_.channel_data().size(), 0u);
 }
 
@@ -226,7 +226,7 @@ TEST_F(ReplyDeliveryTest, ChannelThatCannotReachThePageReportsTheError) {
     page_->refuse_scripts = 1;
     answer_ = JsonReply{std::string(R"({"a":")") + std::string(9000, 'x') + "\"}"};
     post(message());
-    EXPECT_EQ(page_->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallback(22, "web view is gone"))");
+    EXPECT_EQ(page_->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([22, "web view is gone"]))");
     // The parked value whose fetch script never arrived is not kept.
     EXPECT_EQ(transport_.channel_data().size(), 0u);
 }

@@ -41,7 +41,7 @@ TEST(WorkerPool, CommandsAnswerFromTheirTask) {
     auto scripts = page->scripts();
     std::sort(scripts.begin(), scripts.end());
     ASSERT_EQ(scripts.size(), 8u);
-    EXPECT_EQ(scripts[0], "window.__BRIDGE_INTERNALS__.runCallback(1, 1)");
+    EXPECT_EQ(scripts[0], "window.__BRIDGE_INTERNALS__.runCallbackEntry([1, 1])");
 }
 
 TEST(ReplyHandle, AnswersOnce) {
@@ -52,7 +52,7 @@ TEST(ReplyHandle, AnswersOnce) {
     EXPECT_FALSE(reply.respond_json(1));
     EXPECT_FALSE(reply.reject("again"));
     EXPECT_TRUE(reply.answered());
-    EXPECT_EQ(page->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallback(2, "first"))");
+    EXPECT_EQ(page->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([2, "first"]))");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The page's half of every bridge call. Defines on __BRIDGE_INTERNALS__: the deep-frozen
 // pattern record (__BRIDGE_PATTERN__), the router "ipc" that hands requests to the transport,
-// the callback table with transformCallback, unregisterCallback, runCallback and invoke,
+// the callback table with transformCallback, unregisterCallback, runCallback (and
+// runCallbackEntry, the form the shell's answers call) and invoke,
 // convertFileSrc, and on the window the event dispatch function the shell's event bus calls
 // to deliver an emission to the page's listeners. The shell appends one JSON argument,
 // {pattern, freezePrototype}. Everything is defined, not assigned, so page code cannot swap a
@@ -96,6 +97,12 @@
     }
   }
 
+  // The shell's form of runCallback: one [id, value] array (see the shell's callback scripts for
+  // why it is one argument).
+  function runCallbackEntry(entry) {
+    runCallback(entry[0], entry[1]);
+  }
+
   function convertFileSrc(path, protocol = 'asset') {
     return protocol + '://localhost/' + encodeURIComponent(path);
   }
@@ -139,6 +146,7 @@
   define(internals, 'transformCallback', transformCallback);
   define(internals, 'unregisterCallback', unregisterCallback);
   define(internals, 'runCallback', runCallback);
+  define(internals, 'runCallbackEntry', runCallbackEntry);
   define(internals, 'callbacks', callbacks);
   define(internals, 'invoke', invoke);
 
