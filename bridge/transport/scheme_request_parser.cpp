@@ -45,22 +45,27 @@ std::expected<ContentKind, std::string> content_kind(const HeaderMap& headers) {
     return ContentKind{media->essence(), std::string(*header)};
 }
 
-// A header that must be present and be plain text.
-std::expected<std::string_view, std::string> text_header(const HeaderMap& headers, std::string_view name,
-                                                         std::string_view missing, std::string_view not_text) {
+// A header that must be present and be plain text. The messages are written only when a header
+// fails: every request passes through here five times.
+enum class HeaderFault { missing, not_text };
+
+std::expected<std::string_view, HeaderFault> text_header(const HeaderMap& headers, std::string_view name) {
     const std::optional<std::string_view> value = headers.get(name);
-    if (!value) return Failure(std::string(missing));
-    if (!is_header_text(*value)) return Failure(std::string(not_text));
+    if (!value) return std::unexpected(HeaderFault::missing);
+    if (!is_header_text(*value)) return std::unexpected(HeaderFault::not_text);
     return *value;
 }
 
 std::expected<CallbackId, std::string> callback_header(const HeaderMap& headers, std::string_view name,
                                                        std::string_view what) {
-    const std::string prefix = "Bridge " + std::string(what) + " header value must be a ";
-    auto text = text_header(headers, name, "missing " + std::string(name) + " header", prefix + "string");
-    if (!text) return Failure(std::move(text.error()));
+    const auto prefix = [what] { return "Bridge " + std::string(what) + " header value must be a "; };
+    auto text = text_header(headers, name);
+    if (!text) {
+        if (text.error() == HeaderFault::missing) return Failure("missing " + std::string(name) + " header");
+        return Failure(prefix() + "string");
+    }
     const std::optional<std::uint32_t> id = parse_decimal_u32(*text);
-    if (!id) return Failure(prefix + "numeric string");
+    if (!id) return Failure(prefix() + "numeric string");
     return *id;
 }
 
@@ -86,13 +91,18 @@ std::expected<BridgeRequest, std::string> parse_scheme_request(std::string_view 
     auto kind = content_kind(headers);
     if (!kind) return Failure(std::move(kind.error()));
 
-    auto key = text_header(headers, kInvokeKeyHeader, "missing Bridge-Invoke-Key header",
-                           "Bridge invoke key header value must be a string");
-    if (!key) return Failure(std::move(key.error()));
+    auto key = text_header(headers, kInvokeKeyHeader);
+    if (!key) {
+        return Failure(key.error() == HeaderFault::missing ? "missing Bridge-Invoke-Key header"
+                                                           : "Bridge invoke key header value must be a string");
+    }
     parsed.invoke_key.assign(*key);
 
-    auto origin = text_header(headers, "Origin", "missing Origin header", "Origin header value must be a string");
-    if (!origin) return Failure(std::move(origin.error()));
+    auto origin = text_header(headers, "Origin");
+    if (!origin) {
+        return Failure(origin.error() == HeaderFault::missing ? "missing Origin header"
+                                                              : "Origin header value must be a string");
+    }
     auto origin_url = url::parse(*origin);
     if (!origin_url) return Failure("Origin header is not a valid URL");
     parsed.url = std::move(*origin_url);

@@ -72,6 +72,34 @@ TEST_F(Transport, JsonPayloadsConvertMapsBuffersAndSelfSerialisingObjects) {
         "nested": {"deep": "replaced"}, "bytes": [7, 8], "buffer": [9], "text": "plain"})"));
 }
 
+// Plain payloads are written without the converting replacer; a value that needs converting
+// must be found wherever it sits, on both routes.
+TEST_F(Transport, ValuesThatNeedConvertingAreFoundAtAnyDepthOnBothRoutes) {
+    nlohmann::json deep = {{"k", 1}};
+    for (int level = 0; level < 40; ++level) deep = {{"d", deep}};
+    const struct {
+        const char* payload;
+        nlohmann::json expected;
+    } cases[] = {
+        {"{a: 1, b: [true, null, 'x'], c: {d: -2.5}}", R"({"a": 1, "b": [true, null, "x"], "c": {"d": -2.5}})"_json},
+        {"{list: [1, {m: new Map([['k', 1]])}]}", R"({"list": [1, {"m": {"k": 1}}]})"_json},
+        {"{t: {toJSON() { return new Map([['x', 2]]); }}}", R"({"t": {"x": 2}})"_json},
+        {"{b: [[new Uint8Array([3])]]}", R"({"b": [[[3]]]})"_json},
+        {"(() => { let v = new Map([['k', 1]]); for (let i = 0; i < 40; i++) v = {d: v}; return v; })()", deep},
+    };
+    for (const bool posted : {false, true}) {
+        page.fail_scheme_requests(posted);
+        for (const auto& c : cases) {
+            page.clear_sent();
+            run(std::string("await __BRIDGE_INTERNALS__.invoke('plugin:test|echo', ") + c.payload + ");");
+            const auto sent = page.sent_with("plugin:test|echo");
+            ASSERT_EQ(sent.size(), 1u) << c.payload;
+            EXPECT_EQ(sent[0].route, posted ? SentRequest::Route::post : SentRequest::Route::scheme) << c.payload;
+            EXPECT_EQ(sent[0].payload(), c.expected) << c.payload << (posted ? " (posted)" : "");
+        }
+    }
+}
+
 TEST_F(Transport, OptionHeadersArePassedOnButCannotReplaceTheBridgeHeaders) {
     run(R"(await __BRIDGE_INTERNALS__.invoke('plugin:test|echo', {}, {headers: {
         'X-Extra': 'yes', 'bridge-invoke-key': 'forged', 'BRIDGE-CALLBACK': '1', 'content-type': 'text/plain'}});)");
@@ -88,9 +116,11 @@ TEST_F(Transport, AFailureAnswerRejectsWithItsValue) {
         return Answer{.ok = false, .value = "Command " + request.command + " not allowed by ACL", .bytes = std::nullopt};
     });
     const nlohmann::json result = run(R"(
+        const before = __BRIDGE_INTERNALS__.callbacks.size;
         try { await __BRIDGE_INTERNALS__.invoke('plugin:window|is_maximized', {label: 'main'}); return 'resolved'; }
-        catch (failure) { return failure; })");
-    EXPECT_EQ(result, "Command plugin:window|is_maximized not allowed by ACL");
+        catch (failure) { return {failure, leftBehind: __BRIDGE_INTERNALS__.callbacks.size - before}; })");
+    EXPECT_EQ(result, (nlohmann::json{{"failure", "Command plugin:window|is_maximized not allowed by ACL"},
+                                      {"leftBehind", 0}}));
 }
 
 TEST_F(Transport, AfterAFailedSchemeRequestEveryRequestIsPostedAndSaysSo) {

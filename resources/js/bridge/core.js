@@ -65,14 +65,22 @@
   }
 
   // The callback table. Ids are drawn from the cryptographic random source so that a page
-  // cannot guess the id of a callback it did not register.
+  // cannot guess the id of a callback it did not register. Every call takes two ids; they are
+  // drawn 64 at a time into a buffer only this scope can see, since one draw costs about as
+  // much as many.
   const callbacks = new Map();
+  const drawn = new Uint32Array(64);
+  let nextDrawn = drawn.length;
   const randomId = () => {
-    const word = new Uint32Array(1);
+    let id;
     do {
-      window.crypto.getRandomValues(word);
-    } while (callbacks.has(word[0]));
-    return word[0];
+      if (nextDrawn === drawn.length) {
+        window.crypto.getRandomValues(drawn);
+        nextDrawn = 0;
+      }
+      id = drawn[nextDrawn++];
+    } while (callbacks.has(id));
+    return id;
   };
 
   function unregisterCallback(id) {
@@ -111,10 +119,6 @@
   const pending = [];
   let waiting = false;
   function whenRouterReady(action) {
-    if (typeof internals.ipc === 'function') {
-      action();
-      return;
-    }
     pending.push(action);
     if (waiting) return;
     waiting = true;
@@ -126,19 +130,29 @@
     }, 50);
   }
 
+  // The two callbacks of a call each remove both entries, as two transformCallback entries
+  // with `once` would; they are registered directly, without the wrapper functions, because
+  // what a small call costs the page is mostly the objects it leaves for the collector.
   function invoke(cmd, payload = {}, options) {
     return new Promise((resolve, reject) => {
-      const callback = transformCallback((data) => {
+      const callback = randomId();
+      callbacks.set(callback, (data) => {
+        callbacks.delete(callback);
+        callbacks.delete(error);
         resolve(data);
-        unregisterCallback(error);
-      }, true);
-      const error = transformCallback((data) => {
-        reject(data);
-        unregisterCallback(callback);
-      }, true);
-      whenRouterReady(() => {
-        internals.ipc({ cmd, callback, error, payload, options });
       });
+      const error = randomId();
+      callbacks.set(error, (data) => {
+        callbacks.delete(callback);
+        callbacks.delete(error);
+        reject(data);
+      });
+      const message = { cmd, callback, error, payload, options };
+      if (typeof internals.ipc === 'function') {
+        internals.ipc(message);
+      } else {
+        whenRouterReady(() => internals.ipc(message));
+      }
     });
   }
 

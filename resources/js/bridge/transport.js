@@ -15,7 +15,7 @@
     ? 'http://ipc.localhost/' : 'ipc://localhost/';
 
   const apply = Reflect.apply;
-  const fetchFn = window.fetch;
+  const fetchFromWindow = apply(Function.prototype.bind, window.fetch, [window]);
   const stringify = JSON.stringify;
   const encodeComponent = encodeURIComponent;
   const isArray = Array.isArray;
@@ -86,17 +86,44 @@
     return value;
   }
 
-  // Binary values travel as they are; everything else as JSON text. A plain array is taken as
-  // an array of byte values: handing the array itself to fetch would send its text form.
-  function encode(value) {
-    const isObject = value !== null && typeof value === 'object';
-    if (isObject && (isView(value) || (!isOrdinary(value) && isArrayBuffer(value)))) {
-      return { contentType: 'application/octet-stream', body: value };
+  // Whether the replacer could change anything in a value: a map, a byte buffer or an object
+  // that knows its own wire form somewhere in it, or a toJSON (which runs before the replacer
+  // and may return any of these). Values nested deeper than the walk looks (or cyclic ones) are
+  // left to the replacer too. Nearly every request holds none of these, and then the engine's
+  // own JSON writer runs without a replacer function, which it serves many times faster.
+  const plainWalkDepth = 32;
+  function needsReplacer(value, depth) {
+    if (value === null || typeof value !== 'object') return false;
+    if (depth > plainWalkDepth || !isOrdinary(value) || '__BRIDGE_TO_IPC_KEY__' in value
+        || 'toJSON' in value) {
+      return true;
     }
     if (isArray(value)) {
-      return { contentType: 'application/octet-stream', body: new U8(value) };
+      for (let i = 0; i < value.length; i++) {
+        if (needsReplacer(value[i], depth + 1)) return true;
+      }
+      return false;
     }
-    return { contentType: 'application/json', body: stringify(value, replacer) };
+    const names = ownKeys(value);
+    for (let i = 0; i < names.length; i++) {
+      if (needsReplacer(value[names[i]], depth + 1)) return true;
+    }
+    return false;
+  }
+
+  function toJsonText(value) {
+    return needsReplacer(value, 0) ? stringify(value, replacer) : stringify(value);
+  }
+
+  // Binary values travel as they are; everything else as JSON text. A plain array is taken as
+  // an array of byte values: handing the array itself to fetch would send its text form.
+  function isBinaryPayload(value) {
+    return isArray(value) || (value !== null && typeof value === 'object'
+      && (isView(value) || (!isOrdinary(value) && isArrayBuffer(value))));
+  }
+  function encodeBody(value, binary) {
+    if (!binary) return toJsonText(value);
+    return isArray(value) ? new U8(value) : value;
   }
 
   // The bridge headers win over same-named headers of the call options, in any letter case.
@@ -121,28 +148,35 @@
 
   let schemeRouteFailed = false;
 
-  function readAnswer(response) {
-    const target = response.headers.get('Bridge-Response') === 'ok' ? 'callback' : 'error';
-    const type = (response.headers.get('Content-Type') || '').split(',')[0];
-    const reading = type === 'application/json' ? response.json()
-      : type === 'text/plain' ? response.text()
+  // The body of an answer, read as its content type says.
+  function readBody(response, headers) {
+    const type = headers.get('Content-Type');
+    const comma = type === null ? -1 : type.indexOf(',');
+    const essence = type === null ? '' : comma === -1 ? type : type.slice(0, comma);
+    return essence === 'application/json' ? response.json()
+      : essence === 'text/plain' ? response.text()
       : response.arrayBuffer();
-    return reading.then((value) => ({ target, value }));
   }
 
   function sendOverScheme(message) {
-    const encoded = encode(message.payload);
+    const binary = isBinaryPayload(message.payload);
     const options = message.options;
     const init = createObject(null);
     init.method = 'POST';
-    init.body = encoded.body;
-    init.headers = requestHeaders(options ? options.headers : undefined, encoded.contentType,
-      message.callback, message.error);
-    apply(fetchFn, window, [schemeBase + encodeComponent(message.cmd), init])
-      .then(readAnswer)
+    init.body = encodeBody(message.payload, binary);
+    init.headers = requestHeaders(options ? options.headers : undefined,
+      binary ? 'application/octet-stream' : 'application/json', message.callback, message.error);
+    // Which of the two callbacks the answer goes to, known once its headers are in.
+    let target = message.error;
+    fetchFromWindow(schemeBase + encodeComponent(message.cmd), init)
+      .then((response) => {
+        const headers = response.headers;
+        if (headers.get('Bridge-Response') === 'ok') target = message.callback;
+        return readBody(response, headers);
+      })
       .then(
-        (answer) => {
-          internals.runCallback(message[answer.target], answer.value);
+        (value) => {
+          internals.runCallback(target, value);
         },
         (failure) => {
           console.warn('The bridge scheme request failed; this page now sends its requests as '
@@ -166,7 +200,7 @@
     envelope.options = options;
     envelope.payload = message.payload;
     envelope.__BRIDGE_INVOKE_KEY__ = invokeKey;
-    apply(postToHandler, ipcHandle, [stringify(envelope, replacer)]);
+    apply(postToHandler, ipcHandle, [toJsonText(envelope)]);
   }
 
   function send(message) {
