@@ -105,9 +105,11 @@ std::optional<WebViewBridge::Attached> WebViewBridge::attached(WebKitWebView* we
     return found->second;
 }
 
+// Every bridge request passes here: only the host is taken, not a copy of the whole entry.
 std::shared_ptr<WebViewPageHost> WebViewBridge::page_host(WebKitWebView* webview) const {
-    const auto found = attached(webview);
-    return found ? found->host : nullptr;
+    std::lock_guard lock(mutex_);
+    const auto found = attached_.find(webview);
+    return found == attached_.end() ? nullptr : found->second.host;
 }
 
 void WebViewBridge::on_ipc_request(WebKitURISchemeRequest* request) {

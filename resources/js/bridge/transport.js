@@ -35,7 +35,7 @@
   const fromEntries = Object.fromEntries;
   const arrayFrom = Array.from;
   const ipcHandle = window.ipc;
-  const postToHandler = ipcHandle.postMessage;
+  const postToShell = apply(Function.prototype.bind, ipcHandle.postMessage, [ipcHandle]);
   const internals = window.__BRIDGE_INTERNALS__;
 
   // Brand checks through the engine's own getters: they run no code the page could have
@@ -200,7 +200,7 @@
     envelope.options = options;
     envelope.payload = message.payload;
     envelope.__BRIDGE_INVOKE_KEY__ = invokeKey;
-    apply(postToHandler, ipcHandle, [toJsonText(envelope)]);
+    postToShell(toJsonText(envelope));
   }
 
   function send(message) {
