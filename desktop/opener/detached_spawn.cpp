@@ -7,24 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "desktop/program_lookup/program_lookup.h"
 
 extern char** environ;
 
 namespace kestrona::opener {
 namespace {
-
-std::vector<char*> c_argv(const std::vector<std::string>& argv) {
-    std::vector<char*> raw;
-    raw.reserve(argv.size() + 1);
-    for (const auto& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
-    raw.push_back(nullptr);
-    return raw;
-}
-
-std::string not_executed(const std::string& program, int error) {
-    return "Failed to execute child process “" + program + "” (" + std::strerror(error) + ")";
-}
 
 // Owns the spawn attributes and file actions for one start.
 struct SpawnSetup {
@@ -65,13 +54,13 @@ std::expected<void, std::string> spawn_through_setsid(const std::string& setsid,
                                                       const std::vector<std::string>& argv) {
     std::vector<std::string> full{setsid, "--fork", program};
     full.insert(full.end(), argv.begin() + 1, argv.end());
-    auto raw = c_argv(full);
+    auto raw = programs::argv_pointers(full);
     const SpawnSetup setup;
     pid_t intermediate = 0;
     if (const int error = posix_spawn(&intermediate, setsid.c_str(), &setup.actions, &setup.attributes, raw.data(),
                                       environ);
         error != 0) {
-        return std::unexpected(not_executed(setsid, error));
+        return std::unexpected(programs::not_executed_message(setsid, error));
     }
     int status = 0;
     while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
@@ -86,7 +75,7 @@ void start_new_session(gpointer) { setsid(); }
 
 // Without the system's setsid: GLib's spawn with an intermediate process, which forks the shell.
 std::expected<void, std::string> spawn_through_glib(const std::vector<std::string>& argv) {
-    auto raw = c_argv(argv);
+    auto raw = programs::argv_pointers(argv);
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib forks an intermediate process that starts the program
     // and exits, so the program is re-parented away from the shell and the shell never waits for
     // it; exec failures still come back through GLib's error pipe.
@@ -105,11 +94,11 @@ std::expected<void, std::string> spawn_detached(const std::vector<std::string>& 
     if (argv.empty()) return std::unexpected("no program to start");
     // The intermediate reports no failure of its own exec, so the program is looked up first:
     // a launcher that is not installed is what makes the caller try the next one.
-    g_autofree char* program = g_find_program_in_path(argv.front().c_str());
-    if (program == nullptr) return std::unexpected(not_executed(argv.front(), ENOENT));
-    g_autofree char* setsid = g_find_program_in_path("setsid");
-    if (setsid == nullptr) return spawn_through_glib(argv);
-    return spawn_through_setsid(setsid, program, argv);
+    auto program = programs::find_program(argv.front());
+    if (!program) return std::unexpected(std::move(program.error()));
+    const auto setsid = programs::find_program("setsid");
+    if (!setsid) return spawn_through_glib(argv);
+    return spawn_through_setsid(*setsid, *program, argv);
 }
 
 }  // namespace kestrona::opener

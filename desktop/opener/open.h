@@ -16,10 +16,10 @@ namespace kestrona::opener {
 
 using OpenDone = std::function<void(std::expected<void, std::string>)>;
 
-// The same operation on a worker thread, for callers on the UI thread: starting a program forks
-// the whole shell, which takes long enough that a page sending a burst of addresses would freeze
-// the window. Returns at once; `done`, when given, runs with the outcome on the caller's main
-// context.
+// The same operation on a worker thread, for callers on the UI thread: each launcher tried means
+// a search-path lookup and a wait for its intermediate process (or, without the system's setsid,
+// a fork of the whole shell), which a page sending a burst of addresses would turn into a frozen
+// window. Returns at once; `done`, when given, runs with the outcome on the caller's main context.
 void open_in_background(std::string target, OpenDone done = {});
 
 // The schemes the shell itself ever hands to the desktop: web and mail addresses and phone

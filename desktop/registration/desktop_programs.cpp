@@ -1,5 +1,6 @@
 #include "desktop/registration/desktop_programs.h"
 
+#include "desktop/program_lookup/program_lookup.h"
 #include "desktop/registration/deferred_call.h"
 
 #include <gio/gio.h>
@@ -10,15 +11,6 @@
 namespace kestrona::deep_link {
 namespace {
 
-std::vector<const gchar*> c_argv(const ProgramArguments& argv) {
-    std::vector<const gchar*> pointers;
-    pointers.reserve(argv.size() + 1);
-    for (const auto& argument : argv) pointers.push_back(argument.c_str());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Who waits for a program decides how much of the processor it may take.
 enum class Urgency {
     awaited,     // someone waits for the result
     background,  // runs behind a window that is still drawing its first page
@@ -36,19 +28,18 @@ GSubprocess* start(const ProgramArguments& argv, GSubprocessFlags flags, Urgency
     ProgramArguments wrapped;
     if (urgency == Urgency::background) {
         // Looked up first: behind the wrapper, a missing program would look like a started one.
-        g_autofree char* program = g_find_program_in_path(argv.front().c_str());
-        g_autofree char* nice = g_find_program_in_path("nice");
-        if (program == nullptr) {
-            error_text = "Failed to execute child process “" + argv.front() + "” (No such file or directory)";
+        auto program = programs::find_program(argv.front());
+        if (!program) {
+            error_text = std::move(program.error());
             return nullptr;
         }
-        if (nice != nullptr) wrapped = {nice, "-n", "19"};
-        wrapped.push_back(program);
+        if (const auto nice = programs::find_program("nice")) wrapped = {*nice, "-n", "19"};
+        wrapped.push_back(std::move(*program));
         wrapped.insert(wrapped.end(), argv.begin() + 1, argv.end());
     } else {
         wrapped = argv;
     }
-    const auto pointers = c_argv(wrapped);
+    const auto pointers = programs::argv_pointers(wrapped);
     g_autoptr(GError) error = nullptr;
     GSubprocess* process = g_subprocess_newv(pointers.data(), flags, &error);
     if (process == nullptr) error_text = error->message;
