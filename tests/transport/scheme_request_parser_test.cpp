@@ -94,10 +94,40 @@ TEST(SchemeRequestParser, CommandIsThePathPercentDecodedWithInvalidUtf8Replaced)
         {"bad%FFbyte", "bad\xef\xbf\xbd" "byte"},
         {"with?query#fragment", "with"},
         {"", ""},
+        // Dot segments, written or escaped, are removed as the URL parser removes them.
+        {"..", ""},
+        {"%2e%2E", ""},
+        {"%2E", ""},
+        {"a%2eb", "a.b"},
+        {"a.b", "a.b"},
+        {"dir/sub", "dir/sub"},
+        {"dir/../sub", "sub"},
+        {"100%25", "100%"},
+        {"bad%zz%", "bad%zz%"},
+        {"(x)*'~!-_", "(x)*'~!-_"},
+        {"sp ace", "sp ace"},
+        {"back\\slash", "back\\slash"},
     };
     for (const auto& [path, command] : cases) {
         SCOPED_TRACE(path);
         const HttpRequest request = scheme_post(path);
+        const auto parsed = parse_scheme_request(*request.uri, request);
+        ASSERT_TRUE(parsed.has_value()) << parsed.error();
+        EXPECT_EQ(parsed->command, command);
+    }
+}
+
+TEST(SchemeRequestParser, CommandIsReadFromEveryFormOfTheAddress) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://ipc.localhost/plugin%3Awindow%7Cclose", "plugin:window|close"},
+        {"ipc://LOCALHOST/plugin%3Awindow%7Cclose", "plugin:window|close"},
+        {"ipc://other/cmd", "cmd"},
+        {"ipc://localhost", ""},
+    };
+    for (const auto& [uri, command] : cases) {
+        SCOPED_TRACE(uri);
+        HttpRequest request = scheme_post("");
+        request.uri = uri;
         const auto parsed = parse_scheme_request(*request.uri, request);
         ASSERT_TRUE(parsed.has_value()) << parsed.error();
         EXPECT_EQ(parsed->command, command);

@@ -127,9 +127,17 @@
   }
 
   // The bridge headers win over same-named headers of the call options, in any letter case.
+  // The objects are written as literals: one allocation of a known shape each, and no setter
+  // (page code may define some on Object.prototype) runs for a property a literal defines.
   const bridgeHeaderNames = ['content-type', 'bridge-callback', 'bridge-error', 'bridge-invoke-key'];
   function requestHeaders(optionHeaders, contentType, callback, error) {
-    const headers = createObject(null);
+    const headers = {
+      __proto__: null,
+      'Content-Type': contentType,
+      'Bridge-Callback': String(callback),
+      'Bridge-Error': String(error),
+      'Bridge-Invoke-Key': invokeKey,
+    };
     if (optionHeaders !== null && typeof optionHeaders === 'object') {
       const names = ownKeys(optionHeaders);
       for (let i = 0; i < names.length; i++) {
@@ -139,10 +147,6 @@
         }
       }
     }
-    headers['Content-Type'] = contentType;
-    headers['Bridge-Callback'] = String(callback);
-    headers['Bridge-Error'] = String(error);
-    headers['Bridge-Invoke-Key'] = invokeKey;
     return headers;
   }
 
@@ -161,29 +165,28 @@
   function sendOverScheme(message) {
     const binary = isBinaryPayload(message.payload);
     const options = message.options;
-    const init = createObject(null);
-    init.method = 'POST';
-    init.body = encodeBody(message.payload, binary);
-    init.headers = requestHeaders(options ? options.headers : undefined,
-      binary ? 'application/octet-stream' : 'application/json', message.callback, message.error);
-    // Which of the two callbacks the answer goes to, known once its headers are in.
-    let target = message.error;
-    fetchFromWindow(schemeBase + encodeComponent(message.cmd), init)
-      .then((response) => {
-        const headers = response.headers;
-        if (headers.get('Bridge-Response') === 'ok') target = message.callback;
-        return readBody(response, headers);
-      })
-      .then(
-        (value) => {
-          internals.runCallback(target, value);
-        },
-        (failure) => {
-          console.warn('The bridge scheme request failed; this page now sends its requests as '
-            + 'posted messages.', failure);
-          schemeRouteFailed = true;
-          send(message);
-        });
+    const init = {
+      __proto__: null,
+      method: 'POST',
+      body: encodeBody(message.payload, binary),
+      headers: requestHeaders(options ? options.headers : undefined,
+        binary ? 'application/octet-stream' : 'application/json', message.callback, message.error),
+    };
+    const fallBack = (failure) => {
+      console.warn('The bridge scheme request failed; this page now sends its requests as '
+        + 'posted messages.', failure);
+      schemeRouteFailed = true;
+      send(message);
+    };
+    // The body is read inside the answer's own handler, not returned from it: a promise returned
+    // from a handler is adopted through two more jobs and one more promise on every call.
+    fetchFromWindow(schemeBase + encodeComponent(message.cmd), init).then((response) => {
+      const headers = response.headers;
+      const target = headers.get('Bridge-Response') === 'ok' ? message.callback : message.error;
+      readBody(response, headers).then((value) => {
+        internals.runCallback(target, value);
+      }, fallBack);
+    }, fallBack);
   }
 
   function sendOverPost(message) {
@@ -193,14 +196,15 @@
       for (let i = 0; i < names.length; i++) options[names[i]] = message.options[names[i]];
     }
     options.customProtocolIpcBlocked = schemeRouteFailed;
-    const envelope = createObject(null);
-    envelope.cmd = message.cmd;
-    envelope.callback = message.callback;
-    envelope.error = message.error;
-    envelope.options = options;
-    envelope.payload = message.payload;
-    envelope.__BRIDGE_INVOKE_KEY__ = invokeKey;
-    postToShell(toJsonText(envelope));
+    postToShell(toJsonText({
+      __proto__: null,
+      cmd: message.cmd,
+      callback: message.callback,
+      error: message.error,
+      options,
+      payload: message.payload,
+      __BRIDGE_INVOKE_KEY__: invokeKey,
+    }));
   }
 
   function send(message) {
