@@ -13,33 +13,9 @@ namespace {
 
 using Failure = std::unexpected<std::string>;
 
-// The page's transport writes its URIs as "ipc://localhost/" + encodeURIComponent(command): one
-// path segment of unreserved characters and escapes, which the URL parser would leave exactly as
-// written. Such a URI is read directly (the full parser is a large share of a small request's
-// cost); a segment with a "." or an escaped one ("%2e" segments are dot segments to the parser)
-// and every other form take the parser's way.
-std::optional<std::string_view> written_segment(std::string_view uri) {
-    constexpr std::string_view prefix = "ipc://localhost/";
-    if (!uri.starts_with(prefix)) return std::nullopt;
-    const std::string_view segment = uri.substr(prefix.size());
-    const auto unchanged = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '%' || c == '-' ||
-               c == '_' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
-    };
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (!unchanged(segment[i])) return std::nullopt;
-        if (segment[i] == '%' && i + 2 < segment.size() && segment[i + 1] == '2' &&
-            (segment[i + 2] == 'e' || segment[i + 2] == 'E')) {
-            return std::nullopt;
-        }
-    }
-    return segment;
-}
-
 // The command is the path after its leading "/", percent-decoded. The URI comes from the
 // engine, which only hands over addresses it could parse; the raw text is the fallback.
 std::string command_from_uri(std::string_view uri) {
-    if (const auto segment = written_segment(uri)) return percent_decode_text(*segment);
     std::string path;
     if (auto parsed = url::parse(uri)) {
         path = parsed->pathname();
