@@ -283,9 +283,16 @@
         'valid-custom': { 'X-Fine': 'ok' },
       };
       const states = {};
+      const calls = {};
       for (const [label, headers] of Object.entries(cases)) {
-        states[label] = watched(internals.invoke('plugin:window|minimize', { label: 'nope' }, { headers }));
+        calls[label] = internals.invoke('plugin:window|minimize', { label: 'nope' }, { headers });
+        states[label] = watched(calls[label]);
       }
+      // Window commands answer from the worker pool, in any order: the two requests the shell
+      // answers are awaited (for five seconds at most) before any state is read. The others must
+      // still be pending once a later request has been answered.
+      const answered = Promise.allSettled([calls['bridge-headers-in-options'], calls['valid-custom']]);
+      await Promise.race([answered, new Promise((resolve) => setTimeout(resolve, 5000))]);
       const after = await probe();
       return { states, after, fellBack: fellBack() };
     },
