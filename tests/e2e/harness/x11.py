@@ -39,6 +39,9 @@ def _x11():
         lib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                                               ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
         lib.XSetErrorHandler.restype = ctypes.c_void_p
+        lib.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p,
+                                   ctypes.c_void_p, ctypes.c_void_p]
+        lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
         lib.XSetErrorHandler.argtypes = [ctypes.c_void_p]
         _lib = lib
     return _lib
@@ -72,7 +75,21 @@ class _XImage(ctypes.Structure):
     ]
 
 
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+        ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+        ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+        ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+        ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+        ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p),
+    ]
+
+
 _CLIENT_MESSAGE = 33
+_IS_VIEWABLE = 2
 _Z_PIXMAP = 2
 _ALL_PLANES = 0xFFFFFFFF
 
@@ -216,6 +233,27 @@ class Grabber:
                                               ctypes.byref(y), ctypes.byref(child)):
             return None
         return x.value, y.value, geometry[2], geometry[3]
+
+    def viewable_top_levels(self) -> list[tuple[int, tuple[int, int, int, int]]]:
+        """The root's mapped children that are not override-redirect (menus, tooltips), with
+        their areas. On a display without a window manager these are the clients' windows."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not self.lib.XQueryTree(self.handle, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)):
+            return []
+        found = []
+        try:
+            for i in range(count.value):
+                attributes = _XWindowAttributes()
+                if (self.lib.XGetWindowAttributes(self.handle, children[i], ctypes.byref(attributes))
+                        and attributes.map_state == _IS_VIEWABLE and not attributes.override_redirect):
+                    found.append((children[i], (attributes.x, attributes.y, attributes.width, attributes.height)))
+        finally:
+            if children:
+                self.lib.XFree(children)
+        return found
 
     def grab(self, rect: tuple[int, int, int, int]) -> Frame | None:
         """The screen's pixels in rect, clipped to the screen; None when nothing of it is on it."""
