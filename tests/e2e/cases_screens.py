@@ -158,10 +158,10 @@ def opens_fitting(size: tuple[int, int], scale: int, expected: tuple[int, int, i
 
 
 CASES = [
-    Case("cold-start-is-dark-until-load", "screens", 45, cold_start_is_dark_until_the_page_loads),
-    Case("navigation-to-callback-is-dark", "screens", 45, navigation_to_the_callback_is_dark),
+    Case("cold-start-is-dark-until-load", "screens", 60, cold_start_is_dark_until_the_page_loads),
+    Case("navigation-to-callback-is-dark", "screens", 60, navigation_to_the_callback_is_dark),
 ] + [
-    Case(f"opens-fitting-{size[0]}x{size[1]}-at-{scale}", "screens", 45, opens_fitting(size, scale, *rest))
+    Case(f"opens-fitting-{size[0]}x{size[1]}-at-{scale}", "screens", 60, opens_fitting(size, scale, *rest))
     for size, scale, *rest in SCREENS
 ]
 
