@@ -1,9 +1,10 @@
 """End-to-end cases of how the window opens: dark from its first frame, and at a size that fits.
 
 Dark: the window's area is grabbed again and again from the moment the window is mapped until
-the application reports its load, and every grab must be dark (harness/frames.py says exactly
-what that means). A start that shows the theme's light window background or the engine's white
-page base for a single grab fails.
+the application has reported its load and a grab shows the page drawn, and every grab must be
+dark (harness/frames.py says exactly what that means). A start that shows the theme's light
+window background or the engine's white page base in a single grab fails; so does a navigation
+inside the application that shows either between the two pages.
 
 Fits: the shell opens on screens of several sizes and scales, each an extra virtual screen with
 its own openbox inside the session's namespaces, with the scale given the way X11 desktops give
