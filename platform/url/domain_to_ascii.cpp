@@ -5,7 +5,6 @@
 #include "platform/url/host_parser.h"
 #include "platform/url/uts46.h"
 #include "platform/url/uts46_newer_unicode.h"
-#include "platform/url/utf8.h"
 
 namespace kestrona::url::detail {
 namespace {
@@ -17,14 +16,21 @@ bool starts_with_ace_prefix(std::string_view label) {
            label[3] == '-';
 }
 
-// Labels are split on "." alone: in ASCII there is no other separator.
-bool has_ace_label(std::string_view domain) {
-    for (std::size_t start = 0;;) {
-        const std::size_t dot = domain.find('.', start);
-        if (starts_with_ace_prefix(domain.substr(start, dot == std::string_view::npos ? dot : dot - start))) return true;
-        if (dot == std::string_view::npos) return false;
-        start = dot + 1;
+// The whole processing for an ASCII domain without a label that begins with "xn--": UTS #46 maps
+// nothing in ASCII but the capitals, every ASCII character is valid without the STD3 rules, and
+// an ASCII name is never a right-to-left one. Nothing for any other domain. Labels are split on
+// "." alone: in ASCII there is no other separator.
+std::optional<std::string> ascii_fast_path(std::string_view domain) {
+    std::string out(domain.size(), '\0');
+    bool label_start = true;
+    for (std::size_t i = 0; i < domain.size(); ++i) {
+        const char c = domain[i];
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        if (label_start && starts_with_ace_prefix(domain.substr(i))) return std::nullopt;
+        label_start = c == '.';
+        out[i] = to_lower(c);
     }
+    return out;
 }
 
 // The mappings that newer Unicode versions give characters ICU already knows. Each maps one
@@ -69,11 +75,8 @@ bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
 
 std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain) {
     std::string result;
-    if (is_ascii(domain) && !has_ace_label(domain)) {
-        // UTS #46 maps nothing in ASCII but the capitals, and every ASCII character is valid
-        // without the STD3 rules; an ASCII name is never a right-to-left one.
-        result.reserve(domain.size());
-        for (const char c : domain) result.push_back(to_lower(c));
+    if (auto lowered = ascii_fast_path(domain)) {
+        result = std::move(*lowered);
     } else {
         const auto mapped = apply_newer_mappings(domain);
         auto converted = uts46_to_ascii(mapped ? *mapped : domain);
