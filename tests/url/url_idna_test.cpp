@@ -157,6 +157,7 @@ TEST(UrlIdna, ValidatesXnLabels) {
         {"a.Xn--ls8h.", "a.xn--ls8h.", "a later label, and a trailing dot"},
         {"xn--zca", "xn--zca", "a deviation character inside Punycode"},
         {"xn--4ca.\xC3\xA4", "xn--4ca.xn--4ca", "Punycode and Unicode in one name"},
+        {"xn--ab---ooa", "xn--ab---ooa", "decodes to a label with hyphens in third and fourth place, not \"xn--\""},
     });
     expect_refused({
         {"xn--", "decodes to nothing"},
