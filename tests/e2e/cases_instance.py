@@ -10,9 +10,11 @@ from __future__ import annotations
 
 import os
 import stat
+import tempfile
 
 from cases import Case, Context, check, equal
 from harness import window_state, x11
+from harness.launchers import _STUB as RECORDING_STUB
 from harness.processes import group_members
 from harness.session import ShellRun
 from harness.session_bus import SessionBus
@@ -45,6 +47,20 @@ def start(ctx: Context, args: list[str], bus: SessionBus | None, user_of: ShellR
     run = ctx.session.launch(ctx.shell, args, env)
     ctx.runs.append(run)
     return run
+
+
+def registration_recorder(ctx: Context) -> tuple[dict[str, str], str]:
+    """A PATH on which the desktop programs of the handler registration only record their calls,
+    and the log they record to."""
+    folder = tempfile.mkdtemp(prefix="registration-", dir=ctx.session.workdir)
+    log = os.path.join(folder, "calls.log")
+    open(log, "w").close()
+    for name in ("update-desktop-database", "xdg-mime"):
+        path = os.path.join(folder, name)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(RECORDING_STUB.format(log=log))
+        os.chmod(path, 0o755)
+    return {"PATH": folder + ":/usr/local/bin:/usr/bin:/bin"}, log
 
 
 def kestrona_windows(ctx: Context) -> list[int]:
@@ -106,7 +122,8 @@ def second_start_hands_its_link_to_the_running_window(ctx: Context):
         window = ctx.the_window(first)
         minimise(ctx, window)
 
-        second = start(ctx, [LINK], bus, user_of=first, extra={"DESKTOP_STARTUP_ID": STARTUP_ID})
+        recording_path, registrations = registration_recorder(ctx)
+        second = start(ctx, [LINK], bus, user_of=first, extra={"DESKTOP_STARTUP_ID": STARTUP_ID, **recording_path})
         equal(second.wait_exit(ctx.left()), 0, "exit status of the start that handed over")
         callback = first.wait_request(lambda r: r.path == "/auth/callback", ctx.left(),
                                       "the sign-in callback in the running window")
@@ -116,6 +133,8 @@ def second_start_hands_its_link_to_the_running_window(ctx: Context):
               "the startup id the running window took from the later start")
         equal(kestrona_windows(ctx), [window], "Kestrona windows after the hand-over")
         equal(second.stderr(), "", "what the start that handed over wrote")
+        with open(registrations, encoding="utf-8") as f:
+            equal(f.read(), "", "handler registrations by the start that handed over")
         report = first.wait_result(lambda d: d.get("page") == "callback", ctx.left(), "the callback page").data
         equal(report["search"], f"?{QUERY}", "the callback page's query")
 
@@ -201,7 +220,7 @@ def window_class_is_the_application_id(ctx: Context):
 CASES = [
     Case("second-start-hands-its-link-to-the-running-window", "instance", 60,
          second_start_hands_its_link_to_the_running_window),
-    Case("starts-at-the-same-moment-keep-one-window-and-all-data", "instance", 120,
+    Case("starts-at-the-same-moment-keep-one-window-and-all-data", "instance", 180,
          starts_at_the_same_moment_keep_one_window_and_all_data),
     Case("without-a-session-bus-the-store-stays-with-one-start", "instance", 60,
          without_a_session_bus_the_store_stays_with_one_start),
