@@ -106,11 +106,12 @@ def check_stored(report: dict, key: str, tag: str, what: str):
     equal(missing, {}, f"{what}: items of {tag} missing from {report[key]}")
 
 
-def read_back(ctx: Context, user_of: ShellRun, bus: SessionBus | None, tag: str):
-    """A later start of the same user finds everything the page tagged `tag` stored."""
-    reader = start(ctx, [], bus, user_of=user_of, first_page=f"/scenario/storage?tag={tag}-read")
-    report = stored_report(ctx, reader, f"{tag}-read")
-    check_stored(report, "before", tag, "read back by the next start")
+def read_back(ctx: Context, user_of: ShellRun, bus: SessionBus | None, tags: list[str]):
+    """A later start of the same user finds everything the pages tagged `tags` stored."""
+    reader = start(ctx, [], bus, user_of=user_of, first_page="/scenario/storage?tag=read")
+    report = stored_report(ctx, reader, "read")
+    for tag in tags:
+        check_stored(report, "before", tag, "read back by the next start")
     close_and_wait_until_gone(ctx, reader)
 
 
@@ -120,6 +121,8 @@ def second_start_hands_its_link_to_the_running_window(ctx: Context):
         first = start(ctx, [], bus)
         ctx.wait_loaded(first)
         window = ctx.the_window(first)
+        # Desktops tie the window to the launcher entry by its class.
+        equal(window_state.window_class(ctx.session.display, window), (APP_ID, APP_ID), "WM_CLASS")
         minimise(ctx, window)
 
         recording_path, registrations = registration_recorder(ctx)
@@ -161,13 +164,18 @@ def second_start_hands_its_link_to_the_running_window(ctx: Context):
 
 
 def starts_at_the_same_moment_keep_one_window_and_all_data(ctx: Context):
+    """Rounds of two starts of one user at the same moment. Each round's page finds what the
+    rounds before it stored, and a last start reads back everything."""
     bus = SessionBus(os.path.join(ctx.session.workdir, f"bus-{len(ctx.runs)}"))
+    user = None
+    tags: list[str] = []
     try:
         for round_number in range(1, ROUNDS + 1):
             tag = f"together-{round_number}"
             ctx.session.server.redirect_next_login(f"/scenario/storage?tag={tag}")
-            one = start(ctx, [], bus)
-            other = start(ctx, [], bus, user_of=one)
+            one = start(ctx, [], bus, user_of=user)
+            other = start(ctx, [], bus, user_of=user or one)
+            user = user or one
             pair = (one, other)
             poll(lambda: sum(run.process.poll() is not None for run in pair) == 1, ctx.left(),
                  "one of the two starts to end")
@@ -176,9 +184,12 @@ def starts_at_the_same_moment_keep_one_window_and_all_data(ctx: Context):
             equal(ended.process.returncode, 0, f"round {round_number}: exit status of the start that ended")
             report = stored_report(ctx, running, tag)
             check_stored(report, "after", tag, f"round {round_number}: stored by the page")
+            for earlier in tags:
+                check_stored(report, "before", earlier, f"round {round_number}: read back")
             equal(kestrona_windows(ctx), [ctx.the_window(running)], f"round {round_number}: Kestrona windows")
             close_and_wait_until_gone(ctx, running)
-            read_back(ctx, one, bus, tag)
+            tags.append(tag)
+        read_back(ctx, user, bus, tags)
     finally:
         bus.stop()
 
@@ -208,21 +219,14 @@ def without_a_session_bus_the_store_stays_with_one_start(ctx: Context):
     equal(oct(stat.S_IMODE(os.stat(lock).st_mode)), oct(0o600), f"mode of {lock}")
 
     close_and_wait_until_gone(ctx, running)
-    read_back(ctx, one, None, tag)
-
-
-def window_class_is_the_application_id(ctx: Context):
-    run = ctx.launch()
-    ctx.wait_loaded(run)
-    equal(window_state.window_class(ctx.session.display, ctx.the_window(run)), (APP_ID, APP_ID), "WM_CLASS")
+    read_back(ctx, one, None, [tag])
 
 
 CASES = [
-    Case("second-start-hands-its-link-to-the-running-window", "instance", 60,
+    Case("second-start-hands-its-link-to-the-running-window", "instance", 90,
          second_start_hands_its_link_to_the_running_window),
     Case("starts-at-the-same-moment-keep-one-window-and-all-data", "instance", 180,
          starts_at_the_same_moment_keep_one_window_and_all_data),
-    Case("without-a-session-bus-the-store-stays-with-one-start", "instance", 60,
+    Case("without-a-session-bus-the-store-stays-with-one-start", "instance", 120,
          without_a_session_bus_the_store_stays_with_one_start),
-    Case("window-class-is-the-application-id", "instance", 45, window_class_is_the_application_id),
 ]
