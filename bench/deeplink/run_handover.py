@@ -74,6 +74,7 @@ def main(argv: list[str]) -> int:
 
     from harness.session import Options, Session
     from harness.session_bus import SessionBus
+    from harness.waiting import poll
 
     shell = os.path.abspath(args.shell)
     with Session(Options(app_host=args.app_host, window_manager=False)) as session:
@@ -83,6 +84,11 @@ def main(argv: list[str]) -> int:
             primary = session.launch(shell, [], extra_env=bus.env)
             primary.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "load", args.timeout,
                                 "the running shell's sign-in page")
+            # The running shell registers the scheme handler a moment after its first load; the
+            # desktop programs of that registration would compete with the first measurements.
+            mimeapps = os.path.join(primary.env["XDG_CONFIG_HOME"], "mimeapps.list")
+            poll(lambda: os.path.exists(mimeapps) and "x-scheme-handler/kestrona=" in pathlib.Path(mimeapps).read_text(),
+                 args.timeout, "the running shell's handler registration")
             user_env = {**{name: primary.env[name] for name in USER_FOLDERS}, **bus.env}
             measures = {"hand-over": lambda: hand_over(session, shell, user_env, args.timeout),
                         "cold": lambda: cold_start(session, shell, args.timeout)}
