@@ -87,7 +87,8 @@ def main(argv: list[str]) -> int:
             # The running shell registers the scheme handler a moment after its first load; the
             # desktop programs of that registration would compete with the first measurements.
             mimeapps = os.path.join(primary.env["XDG_CONFIG_HOME"], "mimeapps.list")
-            poll(lambda: os.path.exists(mimeapps) and "x-scheme-handler/kestrona=" in pathlib.Path(mimeapps).read_text(),
+            poll(lambda: os.path.exists(mimeapps)
+                 and "x-scheme-handler/kestrona=" in pathlib.Path(mimeapps).read_text(),
                  args.timeout, "the running shell's handler registration")
             user_env = {**{name: primary.env[name] for name in USER_FOLDERS}, **bus.env}
             measures = {"hand-over": lambda: hand_over(session, shell, user_env, args.timeout),

@@ -63,7 +63,8 @@ TEST(HandOver, OtherShapesAreRefused) {
 TEST(HandOver, ByteStringsWithoutTheirEndOrWithAnInnerZeroAreRefused) {
     const char unterminated[] = {'k', 'e'};
     const char inner_zero[] = {'k', '\0', 'e', '\0'};
-    for (const auto& [bytes, size] : {std::pair{unterminated, sizeof unterminated}, std::pair{inner_zero, sizeof inner_zero}}) {
+    for (const auto& [bytes, size] :
+         {std::pair{unterminated, sizeof unterminated}, std::pair{inner_zero, sizeof inner_zero}}) {
         GVariantBuilder arguments;
         g_variant_builder_init(&arguments, G_VARIANT_TYPE("aay"));
         g_variant_builder_add_value(&arguments, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes, size, 1));
