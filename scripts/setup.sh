@@ -16,6 +16,8 @@ packages=(
   brotli librsvg2-bin icoutils icnsutils
   # end-to-end harness: virtual display, window manager, TLS, namespaces, stand-in server
   xvfb xauth openbox xdotool x11-utils openssl iproute2 util-linux ca-certificates python3
+  # a private session bus for the cases of one instance per user
+  dbus-daemon
   # the real desktop programs the shell drives
   xdg-utils desktop-file-utils
   # packaging checks
