@@ -12,9 +12,10 @@ set(KESTRONA_APP_ID "app.kestrona.desktop")
 set(KESTRONA_PACKAGE_NAME "kestrona-desktop")
 set(KESTRONA_PACKAGE_DESCRIPTION "Kestrona desktop shell")
 set(KESTRONA_RELEASE_DATE "2026-12-17")
-# The class of the shell's window (WM_CLASS "kestrona", "Kestrona"): GTK derives it from the
-# program name. Desktops match running windows to the launcher through StartupWMClass.
-set(KESTRONA_WM_CLASS "Kestrona")
+# The class of the shell's window: the shell names its windows after the application id (WM_CLASS
+# "app.kestrona.desktop", "app.kestrona.desktop" on X11, the same app id on Wayland). Desktops
+# match running windows to the launcher through StartupWMClass.
+set(KESTRONA_WM_CLASS "${KESTRONA_APP_ID}")
 
 set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   # libraries the shell links against
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev libglib2.0-dev-bin
-  libbrotli-dev nlohmann-json3-dev libidn2-dev
+  libbrotli-dev nlohmann-json3-dev libicu-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # build-time asset tools: brotli for the splash page, rsvg-convert for the icon artwork,
@@ -16,6 +16,8 @@ packages=(
   brotli librsvg2-bin icoutils icnsutils
   # end-to-end harness: virtual display, window manager, TLS, namespaces, stand-in server
   xvfb xauth openbox xdotool x11-utils openssl iproute2 util-linux ca-certificates python3
+  # a private session bus for the cases of one instance per user
+  dbus-daemon
   # the real desktop programs the shell drives
   xdg-utils desktop-file-utils
   # packaging checks

@@ -18,6 +18,9 @@ using namespace kestrona;
 
 constexpr const char* typical_address =
     "https://app.kestrona.test/auth/callback?code=4f9a1c2e&state=b81d#signed-in";
+// The same address on an international host: the one case that runs the UTS #46 processing.
+constexpr const char* international_address =
+    "https://b\xC3\xBC" "cher.kestrona.test/auth/callback?code=4f9a1c2e&state=b81d#signed-in";
 
 void parse_ours(benchmark::State& state) {
     for (auto _ : state) {
@@ -26,6 +29,14 @@ void parse_ours(benchmark::State& state) {
     }
 }
 BENCHMARK(parse_ours);
+
+void parse_international_ours(benchmark::State& state) {
+    for (auto _ : state) {
+        auto url = url::parse(international_address);
+        benchmark::DoNotOptimize(url);
+    }
+}
+BENCHMARK(parse_international_ours);
 
 void parse_floor(benchmark::State& state) {
     for (auto _ : state) {
@@ -113,6 +124,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("parse (url::parse / g_uri_parse)", "parse_ours", "parse_floor");
+    reporter.print_ratio("parse international host (url::parse / g_uri_parse of the typical address)",
+                         "parse_international_ours", "parse_floor");
     reporter.print_ratio("match (remote pattern / one GRegex)", "match_ours", "match_floor");
     benchmark::Shutdown();
     return 0;

@@ -10,6 +10,10 @@
 #include "bridge/commands/window/window_commands.h"
 #include "bridge/transport/channel_plugin.h"
 #include "platform/key/invoke_key.h"
+#include "src/instance/hand_over.h"
+#include "src/instance/website_data_claim.h"
+#include "src/instance/window_identity.h"
+#include "src/instance/window_raise.h"
 #include "src/lib/app.h"
 #include "src/lib/fatal.h"
 #include "src/lib/manifest_thread.h"
@@ -17,6 +21,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace kestrona::shell {
@@ -40,21 +45,30 @@ void install_builtin_commands(App& app) {
     transport::register_channel_plugin(plugins, app.transport().channel_data());
 }
 
-// What the "activate" handler needs to run the setup procedure once the loop is ready.
+// What the "activate" handler and the hand-over need to reach the running application.
 struct Runtime {
-    App* app = nullptr;
+    App* app = nullptr;  // set once the application exists, before the event loop starts
+    const std::vector<Plugin>* plugins = nullptr;
     std::optional<SetupStep> setup;
 };
 
-void run_setup_procedure(Runtime& runtime) {
+// Returns whether the setup step ran now (it runs once, on the first start event).
+bool run_setup_procedure(Runtime& runtime) {
     // The manifest's window list is empty: no window is created from it. The setup step runs on
     // the first start event only, and is gone afterwards.
-    if (!runtime.setup) return;
+    if (!runtime.setup) return false;
     auto step = std::move(*runtime.setup);
     runtime.setup.reset();
     if (auto result = step(*runtime.app); !result) {
         fail_fatally("Failed to setup app: error encountered during setup hook: " + result.error());
     }
+    return true;
+}
+
+// The window the user last worked in, which GTK keeps first in the application's list.
+void raise_application_window(Runtime& runtime, const std::optional<std::string>& activation_token) {
+    GList* windows = gtk_application_get_windows(runtime.app->gtk_application());
+    if (windows != nullptr) instance::raise_window(GTK_WINDOW(windows->data), activation_token);
 }
 
 void on_activate(GApplication* application, gpointer data) {
@@ -62,15 +76,36 @@ void on_activate(GApplication* application, gpointer data) {
     g_application_hold(application);
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        +[](gpointer runtime) -> gboolean {
-            run_setup_procedure(*static_cast<Runtime*>(runtime));
-            g_application_release(G_APPLICATION(static_cast<Runtime*>(runtime)->app->gtk_application()));
+        +[](gpointer data) -> gboolean {
+            auto& runtime = *static_cast<Runtime*>(data);
+            // A later activation (one the desktop sends to the running instance) shows the
+            // window the user already has.
+            if (!run_setup_procedure(runtime)) raise_application_window(runtime, std::nullopt);
+            g_application_release(G_APPLICATION(runtime.app->gtk_application()));
             return G_SOURCE_REMOVE;
         },
         data, nullptr);
 }
 
-glib::GObjectPtr<GtkApplication> start_desktop_runtime(const manifest::ShellManifest& manifest, char* program) {
+// A later start of the shell, handed over from its own process: treated as a launch of this one.
+void receive_hand_over(Runtime& runtime, const instance::HandOver& hand_over) {
+    if (runtime.app == nullptr) return;
+    // The hand-over can be dispatched before the first start event (two starts at the same
+    // moment): the window and the link routing come first, so the later start finds them.
+    (void)run_setup_procedure(runtime);
+    for (const auto& plugin : *runtime.plugins) {
+        if (plugin.receive_later_start) plugin.receive_later_start(*runtime.app, hand_over.arguments);
+    }
+    raise_application_window(runtime, hand_over.activation_token);
+}
+
+glib::GObjectPtr<GtkApplication> start_desktop_runtime(const manifest::ShellManifest& manifest, char* program,
+                                                       Runtime& runtime) {
+    const char* id = manifest.configuration.application.identifier_as_application_id
+                         ? manifest.configuration.identity.identifier.c_str()
+                         : nullptr;
+    // The windows carry the application id as their name, so desktops tie them to the launcher.
+    if (id != nullptr) instance::adopt_program_name(id);
     // GTK sees only the program name: the launch link is the deep-link plug-in's to read.
     int gtk_argc = 1;
     char* gtk_argv_storage[] = {program, nullptr};
@@ -80,14 +115,30 @@ glib::GObjectPtr<GtkApplication> start_desktop_runtime(const manifest::ShellMani
         fail_fatally(std::string("Failed to initialize gtk backend!: ") +
                      (error ? error->message : "the display could not be opened"));
     }
-    const char* id = manifest.configuration.application.identifier_as_application_id
-                         ? manifest.configuration.identity.identifier.c_str()
-                         : nullptr;
+    if (id != nullptr) instance::adopt_program_class(id);
     auto application = glib::GObjectPtr<GtkApplication>::adopt(gtk_application_new(id, G_APPLICATION_DEFAULT_FLAGS));
+    // Exported before the id is taken on the bus, so a start that finds this one running can
+    // always hand over to it.
+    if (id != nullptr) {
+        instance::accept_hand_overs(G_APPLICATION(application.get()), [&runtime](const instance::HandOver& hand_over) {
+            receive_hand_over(runtime, hand_over);
+        });
+    }
+    // With an id and a session bus, registering makes this process the one instance of the user's
+    // session or finds the one that is; without a bus GLib runs it as an instance of its own.
     if (!g_application_register(G_APPLICATION(application.get()), nullptr, &error)) {
         fail_fatally(std::string("Failed to initialize gtk backend!: ") + error->message);
     }
     return application;
+}
+
+// This start found the shell already running for the user: its arguments go there and it ends,
+// without a window and without registering the scheme handler again.
+[[noreturn]] void hand_over_and_end(GtkApplication* application, const std::vector<std::string>& arguments) {
+    if (auto sent = instance::hand_over(G_APPLICATION(application), arguments); !sent) {
+        fail_fatally("Failed to hand over to the running Kestrona: " + sent.error());
+    }
+    std::exit(EXIT_SUCCESS);
 }
 
 }  // namespace
@@ -104,11 +155,22 @@ ApplicationBuilder& ApplicationBuilder::setup(SetupStep step) {
 }
 
 void ApplicationBuilder::run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
     auto manifest = build_manifest_on_helper_thread();
-    auto application = start_desktop_runtime(*manifest, argc > 0 ? argv[0] : const_cast<char*>("kestrona"));
+    Runtime runtime{.app = nullptr, .plugins = &plugins_, .setup = std::nullopt};
+    auto application = start_desktop_runtime(*manifest, argc > 0 ? argv[0] : const_cast<char*>("kestrona"), runtime);
+    if (g_application_get_is_remote(G_APPLICATION(application.get()))) hand_over_and_end(application.get(), arguments);
+
+    // Held until the process ends. Without a session bus nothing above kept a second start
+    // from getting here; the store decides, before the web engine opens it.
+    auto store = instance::claim_website_data_store();
+    if (!store) {
+        std::fprintf(stderr, "%s\n", store.error().c_str());
+        std::exit(EXIT_SUCCESS);
+    }
 
     App app(std::move(manifest), application);
-    app.set_arguments(std::vector<std::string>(argv, argv + argc));
+    app.set_arguments(std::move(arguments));
 
     // The invoke key exists before any web view, so every page's transport script carries it.
     auto invoke_key = key::generate_invoke_key();
@@ -123,9 +185,11 @@ void ApplicationBuilder::run(int argc, char** argv) {
         }
     }
 
-    Runtime runtime{.app = &app, .setup = std::move(setup_)};
+    runtime.app = &app;
+    runtime.setup = std::move(setup_);
     g_signal_connect(application.get(), "activate", G_CALLBACK(on_activate), &runtime);
-    // Activation is always local here: without an application id no other instance is asked.
+    // This process is the primary instance (or, without a session bus, one of its own), so the
+    // activation is local: it posts the first start event.
     const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
     // Workers still waiting on the UI thread get a runtime error instead of waiting for ever.
     app.main_loop_queue().close();

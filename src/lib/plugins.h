@@ -13,6 +13,8 @@ struct OpenerState {
 [[nodiscard]] Plugin opener_plugin();
 
 // Reads the deep-link settings, scans the process arguments for a launch link and announces it.
+// The arguments of a later start that hands over to this instance are scanned the same way, so
+// its link replaces the current link and is announced to the listeners that exist by then.
 [[nodiscard]] Plugin deep_link_plugin();
 
 }  // namespace kestrona::shell

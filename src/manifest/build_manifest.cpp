@@ -11,7 +11,9 @@ Configuration configuration() {
                   .identifier = "app.kestrona.desktop",
                   .main_executable_name = std::nullopt};
     c.application.global_page_api = true;
-    c.application.identifier_as_application_id = false;
+    // One instance per user session: a second start hands over to the running one instead of
+    // opening a second window on the same website data. The id also names the windows.
+    c.application.identifier_as_application_id = true;
     c.security.pattern = BridgePattern::brownfield;
     c.build.frontend_source = "../dist";
     c.packaging.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",

@@ -27,9 +27,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    const auto target = url::parse(uri ? uri : "");
+    const auto target = navigation_target(uri);
     if (!target) {
-        webkit_policy_decision_use(decision);  // not an address the parser knows: the engine decides
+        webkit_policy_decision_ignore(decision);  // an address the policy cannot judge does not load
         return TRUE;
     }
     switch (judge_navigation(*target, config::app_host)) {

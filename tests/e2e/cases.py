@@ -16,7 +16,7 @@ from typing import Callable
 
 from harness import display, x11
 from harness.launchers import Call
-from harness.session import HTTP_PORT, START_QUERY, Session, ShellRun
+from harness.session import HTTP_PORT, START_QUERY, UNREADABLE_HOST, Session, ShellRun
 from harness.waiting import Timeout, poll
 
 WINDOW_SIZE = (1280, 832)
@@ -316,6 +316,23 @@ def other_schemes_on_other_hosts_launch_nothing(ctx: Context):
     no_requests_to_other_host(ctx, run)
 
 
+def unreadable_address_is_refused_and_reported_once(ctx: Context):
+    run = ctx.launch(scenario="unreadable-address")
+    sentinel = f"https://{ctx.other}/sentinel?after=unreadable"
+    ctx.wait_launch(run, sentinel)
+    address = f"http://{UNREADABLE_HOST}:{HTTP_PORT}/p"
+    engine = ctx.wait_report(run, "engine", "unreadable-address")
+    equal(engine["engineHref"], address + "?code=secret#signed-in", "the web engine's reading of the address")
+    ctx.session.server.open_gate("unreadable-address")
+    ctx.wait_report(run, "stayed", "unreadable-address")
+    equal(run.launchers.calls(), [Call("xdg-open", (sentinel,))], "launcher calls (only the control frame)")
+    no_requests_to_other_host(ctx, run)
+    # One line for both frames: they differ only in the query, which the line leaves out.
+    lines = [line for line in run.stderr().splitlines() if "navigation refused" in line]
+    equal(lines, ["kestrona: navigation refused, the address cannot be parsed (invalid international domain "
+                  f"name (label decodes to \"xn--\" text)): {address}"], "the refusal's report on standard error")
+
+
 @dataclass(frozen=True)
 class Case:
     name: str
@@ -344,5 +361,7 @@ CASES = [
     Case("blank-and-data-frames-load", "navigation", 45, blank_and_data_frames_load),
     Case("new-windows-are-not-created", "navigation", 45, new_windows_are_not_created),
     Case("other-schemes-off-host-launch-nothing", "navigation", 45, other_schemes_on_other_hosts_launch_nothing),
+    Case("unreadable-address-refused-and-reported-once", "navigation", 45,
+         unreadable_address_is_refused_and_reported_once),
     Case("no-display-fails-with-101", "no-display", 45, without_a_display_start_up_fails_with_101),
 ]

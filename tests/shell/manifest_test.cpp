@@ -24,7 +24,7 @@ TEST(Manifest, PackageFactsAndIdentity) {
     EXPECT_EQ(manifest->package_facts.version.patch, 2u);
     EXPECT_EQ(manifest->package_facts.package_name, "kestrona-desktop");
     EXPECT_EQ(manifest->configuration.identity.identifier, "app.kestrona.desktop");
-    EXPECT_FALSE(manifest->configuration.application.identifier_as_application_id);
+    EXPECT_TRUE(manifest->configuration.application.identifier_as_application_id);
 }
 
 TEST(Manifest, PluginSettingsHoldOnlyTheDeepLinkSchemes) {

@@ -25,3 +25,21 @@ def descendants(root: int) -> list[int]:
         found += below
         queue += below
     return found
+
+
+def group_members(group: int) -> list[int]:
+    """The processes of the process group `group` (a run's shell and the helpers it started)."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        fields = stat[stat.rindex(")") + 2:].split()
+        # state, ppid, pgrp: a zombie has ended but not been reaped, and holds no files.
+        if int(fields[2]) == group and fields[0] != "Z":
+            members.append(int(entry))
+    return members
