@@ -39,7 +39,8 @@ def main(argv) -> int:
     from cases_session import CASES as SESSION_CASES
     from cases_titlebar import CASES as TITLEBAR_CASES
     from cases_hostile import CASES as HOSTILE_CASES
-    CASES = CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES
+    from cases_failure import CASES as FAILURE_CASES
+    CASES = CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES + FAILURE_CASES
 
     if args.list:
         for case in CASES:

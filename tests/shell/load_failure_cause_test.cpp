@@ -30,7 +30,6 @@ TEST(LoadFailureCause, EngineErrorsMapToCauses) {
     const Row rows[] = {
         // Cancelled, refused by the navigation policy, turned into a download, taken over.
         {"newer load cancelled this one", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, none, none},
-        {"GIO cancellation", G_IO_ERROR, G_IO_ERROR_CANCELLED, none, none},
         {"interrupted by a policy change (download)", WEBKIT_POLICY_ERROR,
          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, none, none},
         {"policy refused the navigation", WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FAILED, none, none},
@@ -49,6 +48,7 @@ TEST(LoadFailureCause, EngineErrorsMapToCauses) {
         {"network unreachable", G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, unreachable, no_network},
         {"proxy failed", G_IO_ERROR, G_IO_ERROR_PROXY_FAILED, unreachable, no_network},
         {"timed out", G_IO_ERROR, G_IO_ERROR_TIMED_OUT, timed_out, no_network},
+        {"network layer gave up on a silent server", G_IO_ERROR, G_IO_ERROR_CANCELLED, timed_out, no_network},
         // A connection that broke off.
         {"connection closed", G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, connection_dropped, no_network},
         {"not connected", G_IO_ERROR, G_IO_ERROR_NOT_CONNECTED, connection_dropped, no_network},
@@ -63,7 +63,8 @@ TEST(LoadFailureCause, EngineErrorsMapToCauses) {
         // Not private: stays so whatever the network monitor says.
         {"TLS: bad certificate", G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, certificate, certificate},
         {"TLS: handshake failed", G_TLS_ERROR, G_TLS_ERROR_HANDSHAKE, certificate, certificate},
-        {"TLS: peer is not TLS", G_TLS_ERROR, G_TLS_ERROR_NOT_TLS, certificate, certificate},
+        {"TLS: reset during the handshake", G_TLS_ERROR, G_TLS_ERROR_NOT_TLS, connection_dropped, no_network},
+        {"TLS: misc", G_TLS_ERROR, G_TLS_ERROR_MISC, connection_dropped, no_network},
         {"TLS: certificate required", G_TLS_ERROR, G_TLS_ERROR_CERTIFICATE_REQUIRED, certificate, certificate},
         // Anything else.
         {"engine: failed", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, other, no_network},
@@ -78,6 +79,14 @@ TEST(LoadFailureCause, EngineErrorsMapToCauses) {
         EXPECT_EQ(describe(cause_of_load_error(row.domain, row.code, false)), describe(row.offline))
             << row.what << " without a network";
     }
+}
+
+TEST(LoadFailureCause, OnlyTheEnginesOwnCancellationLeavesThePageAsItIs) {
+    EXPECT_TRUE(is_cancellation(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED));
+    EXPECT_FALSE(is_cancellation(G_IO_ERROR, G_IO_ERROR_CANCELLED));
+    EXPECT_FALSE(is_cancellation(WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
+    EXPECT_FALSE(is_cancellation(G_IO_ERROR, G_IO_ERROR_TIMED_OUT));
+    EXPECT_FALSE(is_cancellation(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED));
 }
 
 TEST(LoadFailureCause, DomainsAreMatchedByTheirNamesAsTheEngineReportsThem) {

@@ -9,8 +9,6 @@ namespace {
 
 std::optional<FailureCause> io_error_cause(int code) {
     switch (code) {
-        case G_IO_ERROR_CANCELLED:
-            return std::nullopt;
         case G_IO_ERROR_HOST_NOT_FOUND:
             return FailureCause::host_not_found;
         case G_IO_ERROR_CONNECTION_REFUSED:
@@ -21,6 +19,11 @@ std::optional<FailureCause> io_error_cause(int code) {
         case G_IO_ERROR_PROXY_AUTH_FAILED:
         case G_IO_ERROR_PROXY_NEED_AUTH:
             return FailureCause::unreachable;
+        // The engine's own cancellations (a newer load, the page's stop, the shell replacing a
+        // load) arrive as WEBKIT_NETWORK_ERROR_CANCELLED. A GIO cancellation is the network layer
+        // giving up on its own: it abandons a connection whose TLS handshake the server never
+        // answers after about ten seconds.
+        case G_IO_ERROR_CANCELLED:
         case G_IO_ERROR_TIMED_OUT:
             return FailureCause::timed_out;
         case G_IO_ERROR_BROKEN_PIPE:  // also G_IO_ERROR_CONNECTION_CLOSED
@@ -35,12 +38,17 @@ std::optional<FailureCause> io_error_cause(int code) {
 
 std::optional<FailureCause> tls_error_cause(int code) {
     switch (code) {
-        case G_TLS_ERROR_EOF:
-            return FailureCause::connection_dropped;
-        // A handshake that fails, a peer that does not speak TLS and a certificate that is not
-        // accepted all mean the same to the user: this connection is not private.
-        default:
+        // A certificate that is not accepted, or a handshake that fails over what the two sides
+        // would accept, mean to the user that this connection is not private.
+        case G_TLS_ERROR_BAD_CERTIFICATE:
+        case G_TLS_ERROR_CERTIFICATE_REQUIRED:
+        case G_TLS_ERROR_HANDSHAKE:
+        case G_TLS_ERROR_INAPPROPRIATE_FALLBACK:
             return FailureCause::certificate;
+        // The engine words a connection reset during the handshake as a peer that does not
+        // speak TLS; like an early end, that is a connection that broke off.
+        default:
+            return FailureCause::connection_dropped;
     }
 }
 
@@ -83,6 +91,10 @@ std::string_view cause_name(FailureCause cause) {
         case FailureCause::other: return "other";
     }
     return "other";
+}
+
+bool is_cancellation(GQuark domain, int code) {
+    return domain == WEBKIT_NETWORK_ERROR && code == WEBKIT_NETWORK_ERROR_CANCELLED;
 }
 
 std::optional<FailureCause> cause_of_load_error(GQuark domain, int code, bool network_available) {

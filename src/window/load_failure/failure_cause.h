@@ -29,6 +29,10 @@ enum class FailureCause {
 // missing network explains becomes `no_network`; a certificate problem stays what it is.
 [[nodiscard]] std::optional<FailureCause> cause_of_load_error(GQuark domain, int code, bool network_available);
 
+// Whether the error says the engine cancelled the load (for a newer load, for the page's own stop,
+// for the shell's replacing it). The current page then stays as it is.
+[[nodiscard]] bool is_cancellation(GQuark domain, int code);
+
 // The cause of a connection whose certificate was not accepted (the engine's TLS-error signal).
 [[nodiscard]] constexpr FailureCause cause_of_certificate_error() { return FailureCause::certificate; }
 

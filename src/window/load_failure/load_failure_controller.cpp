@@ -103,6 +103,7 @@ private:
                 page_loading_ = false;
                 cancel_retry();
                 loading_ = true;
+                loading_address_ = current_address();
                 start_bound();
                 return;
             case WEBKIT_LOAD_REDIRECTED:
@@ -128,10 +129,14 @@ private:
     }
 
     bool load_failed(const std::string& uri, const GError* error) {
-        if (page_loading_ || page_requested_) return false;  // the failure page's own load, replaced
+        // The load the failure page replaced, or the failure page's own load replaced by a newer
+        // one: nothing is shown for it, least of all the engine's own page over the failure page.
+        if (page_loading_ || page_requested_) return true;
         cancel_bound();
         loading_ = false;
-        if (!error || !on_app_host(uri)) return false;
+        if (!error) return false;
+        if (is_cancellation(error->domain, error->code)) return true;
+        if (!on_app_host(uri)) return false;
         const auto cause =
             cause_of_load_error(error->domain, error->code, g_network_monitor_get_network_available(monitor_));
         if (!cause) return false;
@@ -220,10 +225,14 @@ private:
         if (away >= long_pause) retry_now();
     }
 
+    [[nodiscard]] std::string current_address() const {
+        const char* uri = webkit_web_view_get_uri(view_);
+        return uri ? uri : "";
+    }
+
     void start_bound() {
         cancel_bound();
-        const char* uri = webkit_web_view_get_uri(view_);
-        if (!uri || !on_app_host(uri)) return;
+        if (!on_app_host(loading_address_)) return;
         bound_source_ = g_timeout_add_seconds(static_cast<guint>(answer_bound.count()),
                                               G_SOURCE_FUNC(+[](gpointer self) {
                                                   auto* controller = static_cast<Controller*>(self);
@@ -237,11 +246,12 @@ private:
     // Nothing arrived within the bound: the load is given up. Showing the page replaces it; the
     // engine then reports the replaced load as cancelled, which is no failure of its own.
     void answer_overdue() {
-        if (!loading_) return;
+        // A load the engine stopped without telling (it always does tell) is not left to time out.
+        if (!loading_ || !webkit_web_view_is_loading(view_)) return;
         loading_ = false;
-        const char* uri = webkit_web_view_get_uri(view_);
-        if (!uri) return;
-        fail(FailureCause::timed_out, uri,
+        // The address the load was asked for, not where a redirect had taken it: a retry asks
+        // for what the user or the application asked for.
+        fail(FailureCause::timed_out, loading_address_,
              "No answer within " + std::to_string(answer_bound.count()) + " seconds");
     }
 
@@ -265,6 +275,7 @@ private:
     bool page_requested_ = false;  // the failure page was asked for and its load has not started
     bool page_loading_ = false;    // the failure page's load is under way
     bool loading_ = false;         // a load of a page is under way and has not been answered
+    std::string loading_address_;  // the address that load started with
     gint64 unfocused_since_ = 0;   // real time, which goes on while the machine sleeps
 };
 
