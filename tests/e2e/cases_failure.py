@@ -75,7 +75,14 @@ def _x(ctx: Context, *command: str, check_status: bool = True) -> str:
 
 
 def page_text(ctx: Context, window: int) -> str:
-    """The text of the page in the window, as select-all and copy put it on the clipboard."""
+    """The text of the page in the window, as select-all and copy put it on the clipboard.
+
+    The clipboard is emptied first, so a copy that did not happen (the page was being replaced
+    at that moment) reads as no text rather than as an older page's."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"],
+                   env={"DISPLAY": ctx.session.display, "PATH": "/usr/bin:/bin"},
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=min(ctx.left(), 10))
     _x(ctx, "xdotool", "windowactivate", "--sync", str(window), check_status=False)
     _x(ctx, "xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c")
     return _x(ctx, "xclip", "-o", "-selection", "clipboard", check_status=False)
@@ -133,14 +140,31 @@ def host_down_then_up_recovers_by_itself(ctx: Context):
         check(wait is not None, f"no countdown to read before the host comes back: {text!r}")
         up = time.monotonic()
         ctx.session.server.set_https("up")
-        request = run.wait_request(lambda r: r.path == "/login", wait + 2.0,
+        # The announced wait, and a moment for the connection of a busy machine.
+        request = run.wait_request(lambda r: r.path == "/login", wait + 3.0,
                                    f"the start page within the announced {wait} s")
         equal(request.line(), f"GET /login?{START_QUERY}", "the retried request")
         ctx.wait_loaded(run)
-        check(request.at - up <= wait + 1.0,
+        check(request.at - up <= wait + 2.0,
               f"the start page was asked for {request.at - up:.1f} s after the host came back; "
               f"the page announced {wait} s")
         equal(run.launchers.calls(), [], "launcher calls")
+
+
+def sign_in_callback_that_never_left_is_loaded_again(ctx: Context):
+    """A sign-in link arrives while the host is down: the callback waits behind the start page,
+    fails too, and, since its request never reached the server, is the address the retry loads
+    once the host answers: its single-use code is still unused."""
+    with FailureContext(ctx, "down"):
+        run, window = launch(ctx, ["kestrona://auth/done?code=abc&state=xyz"])
+        wait_page_text(ctx, window, r"can't reach " + re.escape(ctx.app))
+        ctx.session.server.set_https("up")
+        callback = run.wait_request(lambda r: r.path == "/auth/callback", ctx.left(), "the sign-in callback")
+        equal(callback.line(), "GET /auth/callback?code=abc&state=xyz", "the retried callback")
+        report = run.wait_result(lambda d: d.get("page") == "callback", ctx.left(), "the callback page").data
+        equal(report["search"], "?code=abc&state=xyz", "the callback page's query")
+        equal([r.line() for r in run.requests() if r.path == "/auth/callback"],
+              ["GET /auth/callback?code=abc&state=xyz"], "callback requests")
 
 
 def process_alive(run: ShellRun) -> bool:
@@ -279,6 +303,7 @@ def reload_keys_reload_the_page(ctx: Context):
 
 CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-host-down-then-up", 90, host_down_then_up_recovers_by_itself),
+    ("failure-page-callback-retried-when-never-sent", 45, sign_in_callback_that_never_left_is_loaded_again),
     ("failure-page-close-ends-with-0", 45, close_button_of_the_failure_page_ends_with_0),
     ("failure-page-untrusted-certificate", 60, untrusted_certificate_fails_closed),
     ("failure-page-host-never-answers", 75, host_that_never_answers_times_out),

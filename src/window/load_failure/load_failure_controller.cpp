@@ -42,6 +42,7 @@ public:
     ~Controller() {
         // The monitor outlives every view; the view's own handlers end with the view.
         g_signal_handler_disconnect(monitor_, network_handler_);
+        cancel_show();
         cancel_retry();
         cancel_bound();
     }
@@ -92,7 +93,9 @@ private:
     void load_changed(WebKitLoadEvent event) {
         switch (event) {
             case WEBKIT_LOAD_STARTED:
-                if (page_requested_) {
+                // The failure page's load carries the failed address; any other address is a load
+                // someone asked for after the page (a navigation held until the first load ended).
+                if (page_requested_ && failure_ && current_address() == failure_->failed_address) {
                     // The failure page's own load: the retry it announces stays due.
                     page_requested_ = false;
                     page_loading_ = true;
@@ -100,6 +103,7 @@ private:
                 }
                 // A load of a page: a retry, a reload, or the user's or the application's own
                 // navigation. Whatever it is, it replaces a pending retry.
+                page_requested_ = false;
                 page_loading_ = false;
                 cancel_retry();
                 loading_ = true;
@@ -137,10 +141,14 @@ private:
         if (!error) return false;
         if (is_cancellation(error->domain, error->code)) return true;
         if (!on_app_host(uri)) return false;
+        // Another load was asked for while this one failed (a navigation held until the first
+        // load ended is let go at this moment): it replaces the failed one, and shows the failure
+        // page itself should it fail too.
+        if (superseded(uri)) return true;
         const auto cause =
             cause_of_load_error(error->domain, error->code, g_network_monitor_get_network_available(monitor_));
         if (!cause) return false;
-        fail(*cause, uri, error->message ? error->message : "");
+        fail(*cause, uri, error->message ? error->message : "", Show::after_the_report);
         return true;
     }
 
@@ -148,9 +156,10 @@ private:
         cancel_bound();
         loading_ = false;
         if (!on_app_host(uri)) return false;
+        if (superseded(uri)) return true;
         // Returning true keeps the engine from accepting anything and from showing its own page;
         // no exception for the certificate is ever made, so a retry meets the same refusal.
-        fail(cause_of_certificate_error(), uri, certificate_problem(errors));
+        fail(cause_of_certificate_error(), uri, certificate_problem(errors), Show::after_the_report);
         return true;
     }
 
@@ -177,10 +186,32 @@ private:
         return text.empty() ? "Certificate not accepted" : text;
     }
 
-    void fail(FailureCause cause, const std::string& uri, std::string details) {
+    enum class Show { now, after_the_report };
+
+    // The engine reports a failure while it is still handling the failed load, and does not
+    // start a page asked for at that moment once anything else replaces it before it commits
+    // (a navigation held until the first load ended is let go right after the report). So the
+    // page is shown just after the report, and only when no other load was asked for meanwhile:
+    // that load then decides what the window shows.
+    void fail(FailureCause cause, const std::string& uri, std::string details, Show when) {
         failure_ = Failure{cause, uri, retry_address(uri, cause, app_host_, start_address_), std::move(details)};
         const auto wait = schedule_.next_wait();
-        show_page(wait);
+        cancel_show();
+        if (when == Show::now) {
+            show_page(wait);
+        } else {
+            show_wait_ = wait;
+            show_source_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE,
+                                           G_SOURCE_FUNC(+[](gpointer self) {
+                                               auto* controller = static_cast<Controller*>(self);
+                                               controller->show_source_ = 0;
+                                               if (controller->failure_ && !webkit_web_view_is_loading(controller->view_)) {
+                                                   controller->show_page(controller->show_wait_);
+                                               }
+                                               return G_SOURCE_REMOVE;
+                                           }),
+                                           this, nullptr);
+        }
         cancel_retry();
         retry_source_ = g_timeout_add(static_cast<guint>(std::chrono::milliseconds(wait).count()),
                                       G_SOURCE_FUNC(+[](gpointer self) {
@@ -225,6 +256,11 @@ private:
         if (away >= long_pause) retry_now();
     }
 
+    [[nodiscard]] bool superseded(const std::string& failed) const {
+        const auto now = current_address();
+        return !now.empty() && now != failed;
+    }
+
     [[nodiscard]] std::string current_address() const {
         const char* uri = webkit_web_view_get_uri(view_);
         return uri ? uri : "";
@@ -252,7 +288,11 @@ private:
         // The address the load was asked for, not where a redirect had taken it: a retry asks
         // for what the user or the application asked for.
         fail(FailureCause::timed_out, loading_address_,
-             "No answer within " + std::to_string(answer_bound.count()) + " seconds");
+             "No answer within " + std::to_string(answer_bound.count()) + " seconds", Show::now);
+    }
+
+    void cancel_show() {
+        if (show_source_ != 0) g_source_remove(std::exchange(show_source_, 0));
     }
 
     void cancel_retry() {
@@ -270,6 +310,8 @@ private:
     gulong network_handler_ = 0;
     guint retry_source_ = 0;
     guint bound_source_ = 0;
+    guint show_source_ = 0;
+    std::chrono::seconds show_wait_{0};
     RetrySchedule schedule_;
     std::optional<Failure> failure_;
     bool page_requested_ = false;  // the failure page was asked for and its load has not started
