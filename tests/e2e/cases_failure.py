@@ -135,9 +135,10 @@ def host_down_then_up_recovers_by_itself(ctx: Context):
 
         # The host answers again: the start page loads with nobody doing anything, no later
         # than the retry the page counts down to.
-        text = page_text(ctx, window)
+        # A wait of at least 2 s is read, so the retry it announces cannot start before the host
+        # is back.
+        text = wait_page_text(ctx, window, r"Trying again in ([2-9]|\d\d) s")
         wait = countdown(text)
-        check(wait is not None, f"no countdown to read before the host comes back: {text!r}")
         up = time.monotonic()
         ctx.session.server.set_https("up")
         # The announced wait, and a moment for the connection of a busy machine.
