@@ -16,6 +16,8 @@ packages=(
   brotli librsvg2-bin icoutils icnsutils
   # end-to-end harness: virtual display, window manager, TLS, namespaces, stand-in server
   xvfb xauth openbox xdotool x11-utils openssl iproute2 util-linux ca-certificates python3
+  # the failure page's text is read from the clipboard it was copied to
+  xclip
   # the real desktop programs the shell drives
   xdg-utils desktop-file-utils
   # packaging checks
