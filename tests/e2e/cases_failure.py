@@ -273,6 +273,19 @@ def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
         equal(report["href"], f"https://{ctx.app}/scenario/failure-not-shown", "the page after the failures")
 
 
+def error_status_shows_the_servers_page(ctx: Context):
+    """A server that answers, even with an error status, is shown as it answered."""
+    with FailureContext(ctx, "up"):
+        ctx.session.server.close_gates()
+        ctx.session.server.redirect_next_login("/no-such-page")
+        run = ctx.session.launch(ctx.shell)
+        ctx.runs.append(run)
+        window = ctx.the_window(run)
+        run.wait_request(lambda r: r.path == "/no-such-page", ctx.left(), "the missing page")
+        text = wait_page_text(ctx, window, r"not found")
+        equal(text.strip(), "not found", "the page shown for a 404 answer")
+
+
 def network_back_retries_at_once(ctx: Context):
     with FailureContext(ctx, "down", route=False):
         run, window = launch(ctx)
@@ -310,6 +323,7 @@ CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-host-never-answers", 75, host_that_never_answers_times_out),
     ("failure-page-request-never-answered", 75, request_that_is_never_answered_times_out_at_the_bound),
     ("failure-page-not-for-cancelled-refused-or-frames", 45, cancelled_refused_and_frame_failures_show_no_failure_page),
+    ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
     ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),
     ("reload-keys-reload", 45, reload_keys_reload_the_page),
 ]]
