@@ -15,8 +15,8 @@ constexpr std::string_view script_mark = "/*@failure.js@*/";
 constexpr std::string_view data_mark = "@failure-data@";
 
 // Replaces the first `mark` in `text`; false when there is none.
-bool fill(std::string& text, std::string_view mark, std::string_view value, std::size_t from = 0) {
-    const auto at = text.find(mark, from);
+bool fill(std::string& text, std::string_view mark, std::string_view value) {
+    const auto at = text.find(mark);
     if (at == std::string::npos) return false;
     text.replace(at, mark.size(), value);
     return true;
