@@ -18,6 +18,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils openssl iproute2 util-linux ca-certificates python3
   # a private session bus for the cases of one instance per user
   dbus-daemon
+  # the failure page's text is read from the clipboard it was copied to
+  xclip
   # the real desktop programs the shell drives
   xdg-utils desktop-file-utils
   # packaging checks

@@ -16,6 +16,7 @@ import http.server
 import json
 import mimetypes
 import pathlib
+import socket
 import ssl
 import sys
 import threading
@@ -71,6 +72,7 @@ class Records:
     requests: list[Request] = field(default_factory=list)
     results: list[Result] = field(default_factory=list)
     gates: set[str] = field(default_factory=set)
+    connections: int = 0  # accepted by the HTTPS listeners
     changed: threading.Condition = field(default_factory=threading.Condition)
 
     def wait_for(self, predicate, timeout: float):
@@ -106,6 +108,11 @@ class Standin:
         self._log_lock = threading.Lock()
         self._servers: list[http.server.ThreadingHTTPServer] = []
         self._threads: list[threading.Thread] = []
+        self._bind = bind
+        self._https_context: ssl.SSLContext | None = None
+        self._https_server: http.server.ThreadingHTTPServer | None = None
+        self._silent_socket: socket.socket | None = None
+        self.https_state = "up"
         self._substitutions = {
             "{{APP_HOST}}": self.app_host,
             "{{APP_HOST_UPPER}}": self.app_host.upper(),
@@ -115,13 +122,13 @@ class Standin:
             "{{UNREADABLE_HOST}}": UNREADABLE_HOST,
         }
         if cert and key:
-            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-            context.load_cert_chain(cert, key)
-            self._add_listener(bind, https_port, "https", context)
+            self._https_context = _tls_context(cert, key)
+            self._https_server = self._add_listener(bind, https_port, "https", self._https_context)
         if http_port:
             self._add_listener(bind, http_port, "http", None)
 
-    def _add_listener(self, bind: str, port: int, scheme: str, context: ssl.SSLContext | None):
+    def _add_listener(self, bind: str, port: int, scheme: str, context: ssl.SSLContext | None,
+                      handler: type | None = None) -> http.server.ThreadingHTTPServer:
         standin = self
 
         class Handler(_Handler):
@@ -129,7 +136,7 @@ class Standin:
 
         Handler.standin = standin
         Handler.scheme = scheme
-        server = _QuietServer((bind, port), Handler)
+        server = _QuietServer((bind, port), handler or Handler)
         server.daemon_threads = True
         if context is not None:
             # The handshake runs on the request's own thread, so one slow client cannot hold up
@@ -137,6 +144,7 @@ class Standin:
             server.socket = context.wrap_socket(server.socket, server_side=True,
                                                 do_handshake_on_connect=False)
         self._servers.append(server)
+        return server
 
     def start(self) -> "Standin":
         for server in self._servers:
@@ -150,8 +158,63 @@ class Standin:
         for server in self._servers:
             server.shutdown()
             server.server_close()
+        if self._silent_socket is not None:
+            self._silent_socket.close()
+            self._silent_socket = None
         with self.records.changed:
             self.records.changed.notify_all()
+
+    # The application host's HTTPS port in the states a real service goes through.
+
+    def set_https(self, state: str, cert: str | None = None, key: str | None = None):
+        """Puts the HTTPS port of the application host into one of these states:
+
+        "up"        serves the application (the state the stand-in starts in);
+        "down"      nothing listens: connections are refused;
+        "untrusted" serves the application with `cert` and `key`, a certificate the shell's
+                    system does not trust; every connection is counted (connections_seen);
+        "silent"    accepts connections and never answers anything.
+        """
+        if self._https_server is None and self._silent_socket is None and self.https_state == "up":
+            raise RuntimeError("the stand-in has no HTTPS listener")
+        handler = self._https_server.RequestHandlerClass if self._https_server is not None else None
+        if self._https_server is not None:
+            self._https_server.shutdown()
+            self._https_server.server_close()
+            self._servers.remove(self._https_server)
+            self._https_server = None
+        if self._silent_socket is not None:
+            self._silent_socket.close()
+            self._silent_socket = None
+        if state in ("up", "untrusted"):
+            context = self._https_context if state == "up" else _tls_context(cert, key)
+            server = self._add_listener(self._bind, self.https_port, "https", context, handler)
+            self._https_server = server
+            thread = threading.Thread(target=server.serve_forever, daemon=True,
+                                      name=f"standin:{self.https_port}:{state}")
+            thread.start()
+            self._threads.append(thread)
+        elif state == "silent":
+            # The kernel completes every connection on its own while the backlog has room; the
+            # server never takes one, so no byte ever comes back.
+            sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            sock.bind((self._bind, self.https_port))
+            sock.listen(64)
+            self._silent_socket = sock
+        elif state != "down":
+            raise ValueError(f"unknown HTTPS state {state!r}")
+        with self.records.changed:
+            self.https_state = state
+            self.records.changed.notify_all()
+
+    def connections_seen(self) -> int:
+        """Connections the HTTPS listeners accepted, handshakes that failed included."""
+        with self.records.changed:
+            return self.records.connections
+
+    def wait_connections(self, count: int, timeout: float) -> bool:
+        return bool(self.records.wait_for(lambda rec: rec.connections >= count, timeout))
 
     def redirect_next_login(self, path: str | None):
         with self.records.changed:
@@ -232,7 +295,23 @@ class Standin:
         return data
 
 
+def _tls_context(cert: str, key: str) -> ssl.SSLContext:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 class _QuietServer(http.server.ThreadingHTTPServer):
+    def get_request(self):
+        request = super().get_request()
+        handler = self.RequestHandlerClass
+        if getattr(handler, "scheme", "") == "https":
+            records = handler.standin.records
+            with records.changed:
+                records.connections += 1
+                records.changed.notify_all()
+        return request
+
     def handle_error(self, request, client_address):
         # Clients drop connections all the time (a page that navigates away aborts its
         # fetches); only other failures are worth a trace.

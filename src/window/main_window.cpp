@@ -7,6 +7,7 @@
 #include "src/shell/addresses.h"
 #include "src/window/crash_recovery.h"
 #include "src/window/initial_placement.h"
+#include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
 #include "src/window/resize_edge.h"
@@ -115,6 +116,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_widget_grab_focus(GTK_WIDGET(webview));
     recover_from_web_process_crashes(webview);
     hold_navigations_until_first_commit(webview);
+    load_failure::recover_from_load_failures(webview, std::string(config::app_host), start->href());
     webkit_web_view_load_uri(webview, start->href().c_str());
     return {};
 }

@@ -24,12 +24,15 @@ def _openssl(*args: str, cwd: str):
                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def make(workdir: str, hosts: list[str]) -> Certificates:
-    d = os.path.join(workdir, "tls")
+def make(workdir: str, hosts: list[str], folder: str = "tls",
+         authority: str = "Kestrona end-to-end test CA") -> Certificates:
+    """A certificate authority and a server certificate for `hosts` signed by it. Only the
+    authority that trust() is given is trusted; any other made here is one nobody vouches for."""
+    d = os.path.join(workdir, folder)
     os.makedirs(d, exist_ok=True)
     ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
     _openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.crt", "-days", "2",
-             "-subj", "/CN=Kestrona end-to-end test CA",
+             "-subj", f"/CN={authority}",
              "-addext", "basicConstraints=critical,CA:TRUE",
              "-addext", "keyUsage=critical,keyCertSign,cRLSign", cwd=d)
     _openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", f"/CN={hosts[0]}", cwd=d)

@@ -1,0 +1,329 @@
+"""End-to-end cases of the shell's failure page: a load of the application that fails.
+
+The stand-in's HTTPS port on the application host is put into the states a real service goes
+through (down, serving a certificate nobody vouches for, accepting connections and never
+answering) and back up, and the namespace's default route is added and removed to make the
+network monitor report the network going and coming back.
+
+What the failure page says is read the way a user could take it: select all and copy, then the
+clipboard's text through xclip. Its title bar is pressed with the real pointer at the places its
+fixed layout puts them: a 36-pixel bar across the top, the three window buttons 46 pixels wide
+at its right end.
+"""
+
+from __future__ import annotations
+
+import re
+import subprocess
+import time
+
+from cases import Case, Context, check, equal
+from cases_titlebar import pointer
+from harness import display, network, tls
+from harness.session import START_QUERY, ShellRun
+from harness.waiting import Timeout, poll
+
+TITLE_BAR_HEIGHT = 36
+BUTTON_WIDTH = 46
+# The shell gives up on a server that accepts and never answers after this long.
+ANSWER_BOUND_S = 30
+
+
+class FailureContext:
+    """Puts the host and the network back as every other suite expects them, whatever happens."""
+
+    def __init__(self, ctx: Context, https: str = "down", route: bool = True):
+        self.ctx = ctx
+        self.server = ctx.session.server
+        self.route_before = network.has_default_route()
+        network.set_default_route(route)
+        self.set_https(https)
+
+    def set_https(self, state: str):
+        if state == "untrusted":
+            certs = untrusted_certificate(self.ctx)
+            self.server.set_https("untrusted", certs.server_cert, certs.server_key)
+        else:
+            self.server.set_https(state)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.server.set_https("up")
+        network.set_default_route(self.route_before)
+
+
+_untrusted = {}
+
+
+def untrusted_certificate(ctx: Context) -> tls.Certificates:
+    """A certificate for the application host from an authority the system does not trust."""
+    workdir = ctx.session.workdir
+    if workdir not in _untrusted:
+        _untrusted[workdir] = tls.make(workdir, [ctx.app], "untrusted-tls",
+                                       "Interception proxy nobody trusts")
+    return _untrusted[workdir]
+
+
+def _x(ctx: Context, *command: str, check_status: bool = True) -> str:
+    result = subprocess.run(list(command), env={"DISPLAY": ctx.session.display, "PATH": "/usr/bin:/bin"},
+                            capture_output=True, text=True, timeout=min(ctx.left(), 10))
+    if check_status and result.returncode != 0:
+        raise AssertionError(f"{' '.join(command)} failed with {result.returncode}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def page_text(ctx: Context, window: int) -> str:
+    """The text of the page in the window, as select-all and copy put it on the clipboard.
+
+    The clipboard is emptied first, so a copy that did not happen (the page was being replaced
+    at that moment) reads as no text rather than as an older page's."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i", "/dev/null"],
+                   env={"DISPLAY": ctx.session.display, "PATH": "/usr/bin:/bin"},
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=min(ctx.left(), 10))
+    _x(ctx, "xdotool", "windowactivate", "--sync", str(window), check_status=False)
+    _x(ctx, "xdotool", "key", "--clearmodifiers", "ctrl+a", "ctrl+c")
+    return _x(ctx, "xclip", "-o", "-selection", "clipboard", check_status=False)
+
+
+def wait_page_text(ctx: Context, window: int, pattern: str, timeout: float | None = None) -> str:
+    """Waits until the page's text matches `pattern` (a regular expression) and returns it."""
+    seen = [""]
+
+    def matches():
+        seen[0] = page_text(ctx, window)
+        return seen[0] if re.search(pattern, seen[0]) else None
+
+    try:
+        return poll(matches, min(timeout or ctx.left(), ctx.left()), f"page text matching {pattern!r}")
+    except Timeout as error:
+        raise Timeout(f"{error}; the page's text was: {seen[0]!r}") from None
+
+
+def countdown(text: str) -> int | None:
+    m = re.search(r"Trying again in (\d+) s", text)
+    return int(m.group(1)) if m else None
+
+
+def launch(ctx: Context, args: list[str] | None = None) -> tuple[ShellRun, int]:
+    run = ctx.launch(args)
+    return run, ctx.the_window(run)
+
+
+def login_requests(run: ShellRun) -> list:
+    return [r for r in run.requests() if r.path == "/login"]
+
+
+# Cases.
+
+def host_down_then_up_recovers_by_itself(ctx: Context):
+    with FailureContext(ctx, "down"):
+        run, window = launch(ctx)
+        text = wait_page_text(ctx, window, r"can't reach " + re.escape(ctx.app))
+        check("Try again" in text, f"no Try again on the page: {text!r}")
+        check(ctx.app in text, f"the page does not name the host: {text!r}")
+        check(countdown(text) is not None or "Trying again" in text, f"no countdown on the page: {text!r}")
+        check(process_alive(run), "the shell ended")
+
+        # The page's own title bar moves the window.
+        facts = display.window_facts(ctx.session.display, window)
+        origin = (facts.x, facts.y)
+        start = (facts.x + facts.width // 2, facts.y + TITLE_BAR_HEIGHT // 2)
+        drag_window(ctx, window, start, origin)
+
+        # The host answers again: the start page loads with nobody doing anything, no later
+        # than the retry the page counts down to.
+        # A wait of at least 2 s is read, so the retry it announces cannot start before the host
+        # is back.
+        text = wait_page_text(ctx, window, r"Trying again in ([2-9]|\d\d) s")
+        wait = countdown(text)
+        up = time.monotonic()
+        ctx.session.server.set_https("up")
+        # The announced wait, and a moment for the connection of a busy machine.
+        request = run.wait_request(lambda r: r.path == "/login", wait + 3.0,
+                                   f"the start page within the announced {wait} s")
+        equal(request.line(), f"GET /login?{START_QUERY}", "the retried request")
+        ctx.wait_loaded(run)
+        check(request.at - up <= wait + 2.0,
+              f"the start page was asked for {request.at - up:.1f} s after the host came back; "
+              f"the page announced {wait} s")
+        equal(run.launchers.calls(), [], "launcher calls")
+
+
+def sign_in_callback_that_never_left_is_loaded_again(ctx: Context):
+    """A sign-in link arrives while the host is down: the callback waits behind the start page,
+    fails too, and, since its request never reached the server, is the address the retry loads
+    once the host answers: its single-use code is still unused."""
+    with FailureContext(ctx, "down"):
+        run, window = launch(ctx, ["kestrona://auth/done?code=abc&state=xyz"])
+        wait_page_text(ctx, window, r"can't reach " + re.escape(ctx.app))
+        ctx.session.server.set_https("up")
+        callback = run.wait_request(lambda r: r.path == "/auth/callback", ctx.left(), "the sign-in callback")
+        equal(callback.line(), "GET /auth/callback?code=abc&state=xyz", "the retried callback")
+        report = run.wait_result(lambda d: d.get("page") == "callback", ctx.left(), "the callback page").data
+        equal(report["search"], "?code=abc&state=xyz", "the callback page's query")
+        equal([r.line() for r in run.requests() if r.path == "/auth/callback"],
+              ["GET /auth/callback?code=abc&state=xyz"], "callback requests")
+
+
+def process_alive(run: ShellRun) -> bool:
+    return run.process.poll() is None
+
+
+def drag_window(ctx: Context, window: int, start: tuple[int, int], origin: tuple[int, int]):
+    pointer(ctx, "mousemove", "--sync", str(start[0]), str(start[1]))
+    pointer(ctx, "mousedown", "1")
+    try:
+        nudged = 0
+
+        def follows():
+            nonlocal nudged
+            if nudged < 40:
+                nudged += 1
+                pointer(ctx, "mousemove", "--sync", str(start[0] + nudged), str(start[1] + nudged))
+            facts = display.window_facts(ctx.session.display, window)
+            return (facts.x, facts.y) != origin
+
+        poll(follows, ctx.left(), "the window to follow the pointer in the failure page's title bar")
+        for step in range(1, 11):
+            pointer(ctx, "mousemove", "--sync", str(start[0] + nudged + (150 - nudged) * step // 10),
+                    str(start[1] + nudged + (80 - nudged) * step // 10))
+        poll(lambda: (lambda f: (f.x - origin[0], f.y - origin[1]) >= (150 - nudged, 80 - nudged))(
+            display.window_facts(ctx.session.display, window)), ctx.left(), "the window to reach the pointer")
+    finally:
+        pointer(ctx, "mouseup", "1")
+
+
+def close_button_of_the_failure_page_ends_with_0(ctx: Context):
+    with FailureContext(ctx, "down"):
+        run, window = launch(ctx)
+        wait_page_text(ctx, window, r"can't reach " + re.escape(ctx.app))
+        facts = display.window_facts(ctx.session.display, window)
+        pointer(ctx, "mousemove", "--sync", str(facts.x + facts.width - BUTTON_WIDTH // 2),
+                str(facts.y + TITLE_BAR_HEIGHT // 2))
+        pointer(ctx, "click", "1")
+        equal(run.wait_exit(ctx.left()), 0, "exit status after the failure page's close button")
+
+
+def untrusted_certificate_fails_closed(ctx: Context):
+    with FailureContext(ctx, "untrusted"):
+        server = ctx.session.server
+        run, window = launch(ctx)
+        text = wait_page_text(ctx, window, r"connection to " + re.escape(ctx.app) + r" is not private")
+        check("unknown authority" in text, f"the details do not name the unknown authority: {text!r}")
+        check("continue" not in text.lower(), f"the page offers to continue: {text!r}")
+        # Try again (the focused button) meets the same certificate and the same refusal.
+        before = server.connections_seen()
+        _x(ctx, "xdotool", "key", "--clearmodifiers", "Return")
+        check(server.wait_connections(before + 1, min(ctx.left(), 10)),
+              "Try again made no new connection to the host")
+        text = wait_page_text(ctx, window, r"is not private")
+        equal([r.line() for r in run.requests()], [], "requests that reached the application")
+        check(process_alive(run), "the shell ended")
+
+
+def host_that_never_answers_times_out(ctx: Context):
+    """Connections are accepted and nothing ever comes back, not even the TLS handshake."""
+    with FailureContext(ctx, "silent"):
+        started = time.monotonic()
+        run, window = launch(ctx)
+        wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer",
+                       ANSWER_BOUND_S + 15)
+        check(time.monotonic() - started < ANSWER_BOUND_S + 15, "the page came after the bound")
+        equal([r.line() for r in run.requests()], [], "requests answered")
+        check(process_alive(run), "the shell ended")
+
+
+def request_that_is_never_answered_times_out_at_the_bound(ctx: Context):
+    """The connection and its handshake succeed, the request is read and never answered: the
+    shell's own bound gives the load up, and the retry asks for the address the load began
+    with, not the one a redirect took it to."""
+    with FailureContext(ctx, "up"):
+        ctx.session.server.close_gates()
+        ctx.session.server.redirect_next_login("/gate/never-answered")
+        run = ctx.session.launch(ctx.shell)
+        ctx.runs.append(run)
+        window = ctx.the_window(run)
+        held = run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the held request")
+        text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer",
+                              ANSWER_BOUND_S + 15)
+        waited = time.monotonic() - held.at
+        check(ANSWER_BOUND_S - 1 <= waited <= ANSWER_BOUND_S + 10,
+              f"the failure page came {waited:.1f} s after the request was held; the bound is {ANSWER_BOUND_S} s")
+        check("No answer within 30 seconds" in text, f"the details line: {text!r}")
+        # Try again asks for the start address again, which is answered this time.
+        _x(ctx, "xdotool", "key", "--clearmodifiers", "Return")
+        retried = run.wait_request(lambda r: r.path == "/login" and r.at > held.at, ctx.left(), "the retry")
+        equal(retried.line(), f"GET /login?{START_QUERY}", "the retried address")
+        ctx.wait_loaded(run)
+
+
+def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
+    with FailureContext(ctx, "up"):
+        run = ctx.launch(scenario="failure-not-shown")
+        ctx.wait_launch(run, f"https://{ctx.other}/elsewhere?from=failure-not-shown")
+        run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the navigation to cancel")
+        # The cancellation follows 400 ms after the request; a failure page would replace the
+        # scenario page at once and its report would never come.
+        time.sleep(1.0)
+        ctx.session.server.open_gate("failure-not-shown")
+        report = ctx.wait_report(run, "stayed", "failure-not-shown")
+        equal(report["href"], f"https://{ctx.app}/scenario/failure-not-shown", "the page after the failures")
+
+
+def error_status_shows_the_servers_page(ctx: Context):
+    """A server that answers, even with an error status, is shown as it answered."""
+    with FailureContext(ctx, "up"):
+        ctx.session.server.close_gates()
+        ctx.session.server.redirect_next_login("/no-such-page")
+        run = ctx.session.launch(ctx.shell)
+        ctx.runs.append(run)
+        window = ctx.the_window(run)
+        run.wait_request(lambda r: r.path == "/no-such-page", ctx.left(), "the missing page")
+        text = wait_page_text(ctx, window, r"not found")
+        equal(text.strip(), "not found", "the page shown for a 404 answer")
+
+
+def network_back_retries_at_once(ctx: Context):
+    with FailureContext(ctx, "down", route=False):
+        run, window = launch(ctx)
+        text = wait_page_text(ctx, window, r"You're offline")
+        # Let the wait grow past what a retry on the schedule could hide.
+        text = wait_page_text(ctx, window, r"Trying again in ([4-9]|\d\d) s")
+        wait = countdown(text)
+        ctx.session.server.set_https("up")
+        back = time.monotonic()
+        network.set_default_route(True)
+        request = run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after the network")
+        ctx.wait_loaded(run)
+        check(request.at - back < wait - 1.5,
+              f"the start page was asked for {request.at - back:.1f} s after the network came back; "
+              f"the scheduled retry was due within {wait} s")
+
+
+def reload_keys_reload_the_page(ctx: Context):
+    with FailureContext(ctx, "up"):
+        run, window = launch(ctx)
+        ctx.wait_loaded(run)
+        for key in ("F5", "ctrl+r"):
+            loads = len(login_requests(run))
+            _x(ctx, "xdotool", "windowactivate", "--sync", str(window), check_status=False)
+            _x(ctx, "xdotool", "key", "--clearmodifiers", key)
+            poll(lambda: len(login_requests(run)) > loads, ctx.left(), f"the page to be requested again after {key}")
+        equal({r.line() for r in login_requests(run)}, {f"GET /login?{START_QUERY}"}, "the reloaded address")
+
+
+CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
+    ("failure-page-host-down-then-up", 90, host_down_then_up_recovers_by_itself),
+    ("failure-page-callback-retried-when-never-sent", 45, sign_in_callback_that_never_left_is_loaded_again),
+    ("failure-page-close-ends-with-0", 45, close_button_of_the_failure_page_ends_with_0),
+    ("failure-page-untrusted-certificate", 60, untrusted_certificate_fails_closed),
+    ("failure-page-host-never-answers", 75, host_that_never_answers_times_out),
+    ("failure-page-request-never-answered", 75, request_that_is_never_answered_times_out_at_the_bound),
+    ("failure-page-not-for-cancelled-refused-or-frames", 45, cancelled_refused_and_frame_failures_show_no_failure_page),
+    ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
+    ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),
+    ("reload-keys-reload", 45, reload_keys_reload_the_page),
+]]
