@@ -4,7 +4,8 @@ Dark: the window's area is grabbed again and again from the moment the window is
 the application has reported its load and a grab shows the page drawn, and every grab must be
 dark (harness/frames.py says exactly what that means). A start that shows the theme's light
 window background or the engine's white page base in a single grab fails; so does a navigation
-inside the application that shows either between the two pages.
+inside the application that shows either between the two pages, and so does the shell's own
+page for a host that cannot be reached, or the way back from it to the application.
 
 Fits: the shell opens on screens of several sizes and scales, each an extra virtual screen with
 its own openbox inside the session's namespaces, with the scale given the way X11 desktops give
@@ -19,6 +20,7 @@ import os
 import time
 
 from cases import Case, Context, check, equal
+from cases_failure import FailureContext
 from cases_titlebar import MAXIMIZED, centre, serve_page_folders
 from harness import display, frames, x11
 from harness.screens import ExtraScreen
@@ -29,7 +31,8 @@ from harness.waiting import POLL_INTERVAL_S, poll
 MIN_SAMPLES = 3
 
 
-def sample_until(ctx: Context, run: ShellRun, display_name: str, reported, what: str) -> list[frames.Brightness]:
+def sample_until(ctx: Context, run: ShellRun, display_name: str, reported, what: str,
+                 min_samples: int = MIN_SAMPLES) -> list[frames.Brightness]:
     """Grabs the shell's window from its mapping until reported() holds and a grab taken after
     that shows the page drawn (not a single colour), failing at the first grab that is not dark;
     that grab is saved next to the run's output. So the grabs span the bare window, the page's
@@ -56,7 +59,7 @@ def sample_until(ctx: Context, run: ShellRun, display_name: str, reported, what:
             # A pause between grabs leaves the machine's cores to the shell, whose drawing is
             # what is being watched.
             time.sleep(min(POLL_INTERVAL_S, ctx.left()))
-    check(len(samples) >= MIN_SAMPLES, f"only {len(samples)} grabs before {what}: too few to judge")
+    check(len(samples) >= min_samples, f"only {len(samples)} grabs before {what}: too few to judge")
     return samples
 
 
@@ -76,6 +79,23 @@ def navigation_to_the_callback_is_dark(ctx: Context):
     run = ctx.launch(["kestrona://auth/done?code=dark"])
     sample_until(ctx, run, ctx.session.display, reported(ctx, run, lambda d: d.get("page") == "callback"),
                  "the callback page's report")
+
+
+def failure_page_and_recovery_are_dark(ctx: Context):
+    # The host cannot be reached: the shell's own failure page, then, once the host answers
+    # again, the retry's navigation to the sign-in page. The failure page follows the desktop's
+    # light or dark preference, so the desktop here prefers dark, as a user who would be
+    # dazzled by a white frame has it.
+    with FailureContext(ctx, "down"):
+        ctx.session.server.close_gates()
+        ctx.session.server.redirect_next_login(None)
+        run = ctx.session.launch(ctx.shell, [], {"GTK_THEME": "Adwaita:dark"})
+        ctx.runs.append(run)
+        sample_until(ctx, run, ctx.session.display, lambda: True, "the failure page", min_samples=1)
+        ctx.session.server.set_https("up")
+        sample_until(ctx, run, ctx.session.display,
+                     reported(ctx, run, lambda d: d.get("page") == "login" and d.get("event") == "load"),
+                     "the sign-in page's load report after the host came back")
 
 
 # Screens: size, GDK_SCALE, and what the window must be in device pixels: its size and origin,
@@ -161,6 +181,7 @@ def opens_fitting(size: tuple[int, int], scale: int, expected: tuple[int, int, i
 CASES = [
     Case("cold-start-is-dark-until-load", "screens", 60, cold_start_is_dark_until_the_page_loads),
     Case("navigation-to-callback-is-dark", "screens", 60, navigation_to_the_callback_is_dark),
+    Case("failure-page-and-recovery-are-dark", "screens", 90, failure_page_and_recovery_are_dark),
 ] + [
     Case(f"opens-fitting-{size[0]}x{size[1]}-at-{scale}", "screens", 60, opens_fitting(size, scale, *rest))
     for size, scale, *rest in SCREENS
