@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the shell and the floor program and compares their start-up (see run_startup.py).
-# Usage: bench/startup/run-startup.sh [build-dir] [runs]. Needs root or user namespaces.
+# Usage: bench/startup/run-startup.sh [build-dir] [runs] [earlier-shell]. Needs root or user
+# namespaces. An earlier build of the shell, when given, is measured in the same run.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -15,4 +16,5 @@ exec python3 "${repo}/bench/startup/run_startup.py" \
   --shell "${build}/src/kestrona" \
   --floor "${build}/bench/startup/bench_floor_browser" \
   --app-host "${app_host}" \
-  --runs "${runs}"
+  --runs "${runs}" \
+  ${3:+--before "$(realpath "$3")"}

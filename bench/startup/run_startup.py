@@ -3,18 +3,23 @@
 
 Both programs run in the end-to-end harness's hermetic session and load the same sign-in page
 of the stand-in application, alternately (floor, shell, shell, floor, ...), so that drifts of a
-busy machine spread evenly over both. For every run it measures, from the moment the process
-is started:
+busy machine spread evenly over both. With --before, a second build of the shell (an earlier
+version) takes part in the same rotation, so a change is compared with the floor and with what
+it changed in one run. For every run it measures, from the moment the process is started:
   - first request: when the stand-in received the first request of the process;
   - load: when it received the page's report sent from its load event;
   - painted: when it received the report sent from the second animation frame after load,
     the first frame that starts after the loaded page was drawn;
+  - mapped: when the program's window appeared on the display;
+  - drawn: when the window first showed more than one colour, the first frame with the page
+    on the screen (see frame_watch.py); "mapped to drawn" is the time a user looks at a bare
+    window, white or dark;
 and the proportional memory (PSS) of the process and all its descendants (the web engine's
-helper processes), 2 s after the paint report. It prints the medians and the ratios of shell to
-floor; it passes or fails nothing.
+helper processes), 2 s after the paint report. It prints the medians and the ratios of each
+shell to the floor; it passes or fails nothing.
 
   run_startup.py --shell build/src/kestrona --floor build/bench/startup/bench_floor_browser \\
-                 --app-host app.kestrona.test [--runs 7]
+                 --app-host app.kestrona.test [--runs 7] [--before OTHER/src/kestrona]
 """
 
 from __future__ import annotations
@@ -31,6 +36,8 @@ sys.path.insert(0, str(REPO / "tests" / "e2e"))
 
 from harness import namespace  # noqa: E402
 from harness.processes import descendants  # noqa: E402
+
+from frame_watch import FrameWatch  # noqa: E402
 
 # Memory is read this long after the paint report: the helpers have settled by then, and it is
 # part of what is measured, not a wait for an event.
@@ -49,6 +56,8 @@ def pss_kib(pid: int) -> int:
 
 
 def measure(session, program: str, args: list[str], timeout: float) -> dict[str, float]:
+    watch = FrameWatch(session.display)
+    watch.start()
     run = session.launch(program, args)
     try:
         first = run.wait_request(lambda r: True, timeout, "the first request")
@@ -56,21 +65,30 @@ def measure(session, program: str, args: list[str], timeout: float) -> dict[str,
                                timeout, "the load report")
         paint = run.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "paint",
                                 timeout, "the paint report")
+        if not watch.wait_drawn(timeout):
+            raise RuntimeError(f"the window showed no page within {timeout} s of the paint report"
+                               + (f": {watch.error}" if watch.error else ""))
         time.sleep(SETTLE_BEFORE_MEMORY_S)
         tree = [run.pid, *descendants(run.pid)]
         return {
             "first_request_ms": (first.at - run.started) * 1000,
             "load_ms": (load.at - run.started) * 1000,
             "painted_ms": (paint.at - run.started) * 1000,
+            "mapped_ms": (watch.mapped - run.started) * 1000,
+            "drawn_ms": (watch.drawn - run.started) * 1000,
+            "map_to_drawn_ms": (watch.drawn - watch.mapped) * 1000,
             "pss_mib": sum(pss_kib(pid) for pid in tree) / 1024,
             "processes": len(tree),
         }
     finally:
+        watch.stop()
         run.stop()
 
 
 METRICS = [("first_request_ms", "first request", "ms"), ("load_ms", "load", "ms"),
-           ("painted_ms", "first painted frame", "ms"), ("pss_mib", "PSS 2 s after paint", "MiB")]
+           ("painted_ms", "first painted frame", "ms"), ("mapped_ms", "window mapped", "ms"),
+           ("drawn_ms", "page on screen", "ms"), ("map_to_drawn_ms", "mapped to page on screen", "ms"),
+           ("pss_mib", "PSS 2 s after paint", "MiB")]
 
 
 def main(argv: list[str]) -> int:
@@ -78,6 +96,7 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--shell", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--app-host", required=True)
+    parser.add_argument("--before", help="an earlier build of the shell, measured in the same rotation")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args(argv)
@@ -98,30 +117,42 @@ def main(argv: list[str]) -> int:
             "floor": (os.path.abspath(args.floor), [session.start_address]),
             "shell": (os.path.abspath(args.shell), []),
         }
-        # One run of each first, not counted: it fills the page cache for both alike.
+        if args.before:
+            programs["before"] = (os.path.abspath(args.before), [])
+        names = list(programs)
+        # One run of each first, not counted: it fills the page cache for all alike.
         for name, (program, program_args) in programs.items():
             measure(session, program, program_args, args.timeout)
-        samples: dict[str, list[dict[str, float]]] = {"floor": [], "shell": []}
+        samples: dict[str, list[dict[str, float]]] = {name: [] for name in names}
         for round_number in range(args.runs):
-            order = ["floor", "shell"] if round_number % 2 == 0 else ["shell", "floor"]
+            # Every program takes every place in the order equally often.
+            shift = round_number % len(names)
+            order = names[shift:] + names[:shift]
+            if round_number // len(names) % 2:
+                order.reverse()
             for name in order:
                 program, program_args = programs[name]
                 sample = measure(session, program, program_args, args.timeout)
                 samples[name].append(sample)
-                print(f"run {round_number + 1:2} {name:5}  " + "  ".join(
+                print(f"run {round_number + 1:2} {name:6}  " + "  ".join(
                     f"{label} {sample[key]:7.1f} {unit}" for key, label, unit in METRICS)
                     + f"  ({sample['processes']} processes)", flush=True)
 
+    shells = [name for name in names if name != "floor"]
     print(f"\nmedians of {args.runs} runs each")
-    print(f"{'':28}{'floor':>10}{'shell':>10}   shell vs floor (target)")
+    print(f"{'':34}" + "".join(f"{name:>10}" for name in names)
+          + "".join(f"   {name} vs floor" for name in shells) + "   (target)")
     for key, label, unit in METRICS:
-        floor = statistics.median(s[key] for s in samples["floor"])
-        shell = statistics.median(s[key] for s in samples["shell"])
+        medians = {name: statistics.median(s[key] for s in samples[name]) for name in names}
         if unit == "ms":
-            comparison = f"{shell / floor:.3f}x   (<= 1.05x)"
+            comparisons = [f"{medians[name] / medians['floor']:.3f}x" if medians["floor"] else "-"
+                           for name in shells]
+            target = "(<= 1.05x)"
         else:
-            comparison = f"{shell - floor:+.1f} MiB   (<= +5 MiB)"
-        print(f"{label + ' (' + unit + ')':28}{floor:10.1f}{shell:10.1f}   {comparison}")
+            comparisons = [f"{medians[name] - medians['floor']:+.1f} MiB" for name in shells]
+            target = "(<= +5 MiB)"
+        print(f"{label + ' (' + unit + ')':34}" + "".join(f"{medians[name]:10.1f}" for name in names)
+              + "".join(f"   {c:>{len(name) + 9}}" for c, name in zip(comparisons, shells)) + f"   {target}")
     return 0
 
 

@@ -6,19 +6,16 @@
 #include "src/config.h"
 #include "src/shell/addresses.h"
 #include "src/window/crash_recovery.h"
+#include "src/window/initial_placement.h"
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
 #include "src/window/resize_edge.h"
 #include "src/window/web_view_factory.h"
+#include "src/window/window_background.h"
 
 namespace kestrona::window {
 namespace {
-
-constexpr int inner_width = 1280;
-constexpr int inner_height = 832;
-constexpr int min_width = 960;
-constexpr int min_height = 640;
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -82,19 +79,6 @@ gboolean on_touch(GtkWidget* widget, GdkEventTouch* event, gpointer) {
     return on_button_press(widget, &press, nullptr);
 }
 
-// Centre on the primary monitor's work area. Without a primary monitor the window manager places it.
-void centre_on_primary_monitor(GtkWindow* window) {
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
-    if (!monitor) return;
-    GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
-    const int scale = gdk_monitor_get_scale_factor(monitor);
-    // Worked out in device pixels, then converted back to the toolkit's logical pixels.
-    const int x = (area.x * scale + (area.width * scale - inner_width * scale) / 2) / scale;
-    const int y = (area.y * scale + (area.height * scale - inner_height * scale) / 2) / scale;
-    gtk_window_move(window, x, y);
-}
-
 }  // namespace
 
 std::expected<void, std::string> create_main_window(shell::App& app) {
@@ -112,17 +96,13 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_window_set_title(GTK_WINDOW(window), "Kestrona");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(window), inner_width, inner_height);
-    GdkGeometry limits{};
-    limits.min_width = min_width;
-    limits.min_height = min_height;
-    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
-    centre_on_primary_monitor(GTK_WINDOW(window));
+    place_initially(GTK_WINDOW(window));
 
     auto& bridge = app.web_view_bridge();
     g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
     WebKitWebView* webview = create_web_view(content);
     bridge.attach(webview, main_window_label, main_window_label, *start);
+    use_product_background(GTK_WINDOW(window), webview);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), nullptr);
     g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);

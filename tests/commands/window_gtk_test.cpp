@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +118,13 @@ protected:
     std::vector<events::ListenerId> listeners_;
 };
 
+// The scale the display runs at: the whole binary runs once more with GDK_SCALE=2, where every
+// length a command reports must be the logical one times two.
+int expected_scale() {
+    const char* scale = g_getenv("GDK_SCALE");
+    return scale != nullptr ? std::atoi(scale) : 1;
+}
+
 // Waits on the loop for the answer of a command that needs the UI thread.
 testing::Call settled(testing::Call made) {
     run_until([&] { return made.outcome->settled(); });
@@ -125,6 +133,7 @@ testing::Call settled(testing::Call made) {
 
 TEST_F(WindowOnScreen, QueriesAnswerFromGtk) {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
+    ASSERT_EQ(scale, expected_scale());
     const std::vector<std::pair<std::string, json>> cases{
         {"title", "Kestrona"},
         {"is_maximized", false},
@@ -152,9 +161,10 @@ TEST_F(WindowOnScreen, QueriesAnswerFromGtk) {
 
 TEST_F(WindowOnScreen, MonitorsArePhysicalAreas) {
     const json monitor = value_of(call(plugins_, "window", "current_monitor", json::object(), page_));
+    // The screen is 1280x1024 device pixels at every scale.
     EXPECT_EQ(monitor["size"], (json{{"width", 1280}, {"height", 1024}}));
     EXPECT_EQ(monitor["position"], (json{{"x", 0}, {"y", 0}}));
-    EXPECT_EQ(monitor["scaleFactor"], 1.0);
+    EXPECT_EQ(monitor["scaleFactor"], static_cast<double>(expected_scale()));
     EXPECT_TRUE(monitor.contains("name"));
     EXPECT_TRUE(monitor["workArea"].contains("size"));
     EXPECT_EQ(value_of(call(plugins_, "window", "primary_monitor", json::object(), page_)), monitor);

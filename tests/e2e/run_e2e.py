@@ -41,7 +41,9 @@ def main(argv) -> int:
     from cases_hostile import CASES as HOSTILE_CASES
     from cases_instance import CASES as INSTANCE_CASES
     from cases_failure import CASES as FAILURE_CASES
-    CASES = CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES
+    from cases_screens import CASES as SCREEN_CASES
+    CASES = (CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES
+             + SCREEN_CASES)
 
     if args.list:
         for case in CASES:

@@ -20,12 +20,14 @@ SCREEN = (1920, 1080)
 class Xvfb:
     """Xvfb on a display number that only exists inside this mount namespace."""
 
-    def __init__(self, screen=SCREEN, private_socket_dir: bool = True, timeout: float = 15.0):
+    def __init__(self, screen=SCREEN, private_socket_dir: bool = True, timeout: float = 15.0,
+                 number: int = DISPLAY_NUMBER):
         if private_socket_dir:
             # A private socket folder: the display number cannot collide with an X server of the
             # machine, and the socket disappears with the namespace.
             namespace.private_tmpfs("/tmp/.X11-unix")
-        self.name = f":{DISPLAY_NUMBER}"
+        self.number = number
+        self.name = f":{number}"
         self.screen = screen
         self._ready_pipe = None
         read_end, write_end = os.pipe()
@@ -47,7 +49,7 @@ class Xvfb:
             if not chunk:
                 break
             received += chunk
-        if received.strip() != str(DISPLAY_NUMBER).encode():
+        if received.strip() != str(number).encode():
             self.stop()
             raise Timeout(f"Xvfb did not report display {self.name} ready within {timeout} s"
                           f" (got {received!r})")
@@ -100,6 +102,18 @@ def work_area(display: str, screen=SCREEN) -> tuple[int, int, int, int]:
         if len(numbers) == 4:
             return tuple(numbers)  # type: ignore[return-value]
     return (0, 0, screen[0], screen[1])
+
+
+def window_states(display: str, window: int) -> set[str]:
+    """The window's _NET_WM_STATE atoms, as the window manager keeps them."""
+    out = _x(display, "xprop", "-id", str(window), "_NET_WM_STATE")
+    m = re.match(r"^_NET_WM_STATE\(ATOM\) = (.*)$", out.strip())
+    return {atom.strip() for atom in m.group(1).split(",")} if m else set()
+
+
+def click(display: str, at: tuple[int, int]):
+    """Moves the real pointer to a point of the screen and clicks the primary button there."""
+    _x(display, "xdotool", "mousemove", "--sync", str(at[0]), str(at[1]), "click", "1")
 
 
 def visible_windows_of(display: str, pid: int) -> list[int]:

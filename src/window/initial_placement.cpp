@@ -1,0 +1,43 @@
+#include "src/window/initial_placement.h"
+
+#include "src/window/initial_geometry.h"
+
+namespace kestrona::window {
+namespace {
+
+GdkMonitor* opening_monitor(GdkDisplay* display) {
+    if (GdkSeat* seat = gdk_display_get_default_seat(display)) {
+        if (GdkDevice* pointer = gdk_seat_get_pointer(seat)) {
+            int x = 0, y = 0;
+            gdk_device_get_position(pointer, nullptr, &x, &y);
+            if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) return monitor;
+        }
+    }
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+    return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
+
+WorkArea work_area_of(GdkMonitor* monitor) {
+    if (monitor == nullptr) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {.x = area.x, .y = area.y, .width = area.width, .height = area.height,
+            .scale = gdk_monitor_get_scale_factor(monitor)};
+}
+
+}  // namespace
+
+void place_initially(GtkWindow* window) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    const InitialGeometry geometry = initial_geometry(work_area_of(display ? opening_monitor(display) : nullptr));
+
+    gtk_window_set_default_size(window, geometry.size.width, geometry.size.height);
+    GdkGeometry limits{};
+    limits.min_width = geometry.minimum.width;
+    limits.min_height = geometry.minimum.height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+    if (geometry.position) gtk_window_move(window, geometry.position->x, geometry.position->y);
+    if (geometry.maximised) gtk_window_maximize(window);
+}
+
+}  // namespace kestrona::window
