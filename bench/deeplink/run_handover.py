@@ -10,27 +10,16 @@ medians and their ratio (target: hand-over / cold start <= 0.25); it passes or f
 
 from __future__ import annotations
 
-import argparse
 import os
 import pathlib
 import statistics
 import sys
 import time
 
-REPO = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(REPO / "tests" / "e2e"))
+from sign_in_bench import LINK, alternate, arguments, start_with_link, until_callback
 
-from harness import namespace  # noqa: E402
-
-LINK = "kestrona://cb?code=abc&state=xyz"
-CALLBACK = "GET /auth/callback?code=abc&state=xyz"
 USER_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                 "XDG_RUNTIME_DIR")
-
-
-def until_callback(run, timeout: float) -> float:
-    callback = run.wait_request(lambda r: r.line() == CALLBACK, timeout, "the sign-in callback")
-    return (callback.at - run.started) * 1000
 
 
 def hand_over(session, shell: str, user_env: dict[str, str], timeout: float) -> float:
@@ -47,30 +36,10 @@ def hand_over(session, shell: str, user_env: dict[str, str], timeout: float) -> 
         run.stop()
 
 
-def cold_start(session, shell: str, timeout: float) -> float:
-    # No session bus: nothing to hand over to, the start opens its own window as the first
-    # start of a session does.
-    run = session.launch(shell, [LINK])
-    try:
-        return until_callback(run, timeout)
-    finally:
-        run.stop()
-
-
 def main(argv: list[str]) -> int:
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--shell", required=True)
-    parser.add_argument("--app-host", required=True)
-    parser.add_argument("--runs", type=int, default=9)
-    parser.add_argument("--timeout", type=float, default=60)
-    args = parser.parse_args(argv)
-
-    if not namespace.inside():
-        try:
-            namespace.reexec_inside([os.path.abspath(__file__), *argv])
-        except namespace.NamespaceUnavailable as error:
-            print(f"run_handover: {error}", file=sys.stderr)
-            return 1
+    args = arguments(__file__, __doc__, argv)
+    if args is None:
+        return 1
 
     from harness.session import Options, Session
     from harness.session_bus import SessionBus
@@ -92,17 +61,10 @@ def main(argv: list[str]) -> int:
                  args.timeout, "the running shell's handler registration")
             user_env = {**{name: primary.env[name] for name in USER_FOLDERS}, **bus.env}
             measures = {"hand-over": lambda: hand_over(session, shell, user_env, args.timeout),
-                        "cold": lambda: cold_start(session, shell, args.timeout)}
-
-            for measure in measures.values():  # one warm-up each, not counted
-                measure()
-            samples: dict[str, list[float]] = {name: [] for name in measures}
-            for round_number in range(args.runs):
-                order = list(measures) if round_number % 2 == 0 else list(reversed(measures))
-                for name in order:
-                    elapsed = measures[name]()
-                    samples[name].append(elapsed)
-                    print(f"run {round_number + 1:2} {name:9} callback after {elapsed:7.1f} ms", flush=True)
+                        # No session bus: nothing to hand over to, the start opens its own
+                        # window as the first start of a session does.
+                        "cold": lambda: start_with_link(session, shell, args.timeout)}
+            samples = alternate(measures, args.runs)
         finally:
             if primary is not None:
                 primary.stop()

@@ -18,7 +18,7 @@ import subprocess
 import time
 
 from cases import Case, Context, check, equal
-from cases_titlebar import pointer
+from cases_titlebar import drag_window, pointer
 from harness import display, network, tls
 from harness.session import START_QUERY, ShellRun
 from harness.waiting import Timeout, poll
@@ -131,7 +131,7 @@ def host_down_then_up_recovers_by_itself(ctx: Context):
         facts = display.window_facts(ctx.session.display, window)
         origin = (facts.x, facts.y)
         start = (facts.x + facts.width // 2, facts.y + TITLE_BAR_HEIGHT // 2)
-        drag_window(ctx, window, start, origin)
+        drag_window(ctx, window, start, origin, (150, 80), " in the failure page's title bar")
 
         # The host answers again: the start page loads with nobody doing anything, no later
         # than the retry the page counts down to.
@@ -170,30 +170,6 @@ def sign_in_callback_that_never_left_is_loaded_again(ctx: Context):
 
 def process_alive(run: ShellRun) -> bool:
     return run.process.poll() is None
-
-
-def drag_window(ctx: Context, window: int, start: tuple[int, int], origin: tuple[int, int]):
-    pointer(ctx, "mousemove", "--sync", str(start[0]), str(start[1]))
-    pointer(ctx, "mousedown", "1")
-    try:
-        nudged = 0
-
-        def follows():
-            nonlocal nudged
-            if nudged < 40:
-                nudged += 1
-                pointer(ctx, "mousemove", "--sync", str(start[0] + nudged), str(start[1] + nudged))
-            facts = display.window_facts(ctx.session.display, window)
-            return (facts.x, facts.y) != origin
-
-        poll(follows, ctx.left(), "the window to follow the pointer in the failure page's title bar")
-        for step in range(1, 11):
-            pointer(ctx, "mousemove", "--sync", str(start[0] + nudged + (150 - nudged) * step // 10),
-                    str(start[1] + nudged + (80 - nudged) * step // 10))
-        poll(lambda: (lambda f: (f.x - origin[0], f.y - origin[1]) >= (150 - nudged, 80 - nudged))(
-            display.window_facts(ctx.session.display, window)), ctx.left(), "the window to reach the pointer")
-    finally:
-        pointer(ctx, "mouseup", "1")
 
 
 def close_button_of_the_failure_page_ends_with_0(ctx: Context):

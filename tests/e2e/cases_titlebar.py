@@ -139,6 +139,39 @@ def click(ctx: Context, at: tuple[int, int], repeat: int = 1):
         pointer(ctx, "click", "--repeat", str(repeat), "--delay", "30", "1")
 
 
+def drag_window(ctx: Context, window: int, start: tuple[int, int], origin: tuple[int, int],
+                by: tuple[int, int], where: str = "", pressed=lambda: None) -> int:
+    """Presses at `start` in a title bar, moves the pointer `by` pixels and releases, once the
+    window at `origin` has followed it there; `pressed` runs while the button is held, before
+    any move. Returns how many pixels of nudging it took the window to start following."""
+    pointer(ctx, "mousemove", "--sync", str(start[0]), str(start[1]))
+    pointer(ctx, "mousedown", "1")
+    try:
+        pressed()
+        # The move begins once the bridge call has reached the window manager, which the page
+        # cannot tell; nudge the pointer a pixel at a time until the window follows it.
+        nudged = 0
+
+        def follows():
+            nonlocal nudged
+            if nudged < 40:
+                nudged += 1
+                pointer(ctx, "mousemove", "--sync", str(start[0] + nudged), str(start[1] + nudged))
+            facts = display.window_facts(ctx.session.display, window)
+            return (facts.x, facts.y) != origin
+
+        poll(follows, ctx.left(), "the window to follow the pointer" + where)
+        for step in range(1, 11):
+            pointer(ctx, "mousemove", "--sync", str(start[0] + nudged + (by[0] - nudged) * step // 10),
+                    str(start[1] + nudged + (by[1] - nudged) * step // 10))
+        lead = (by[0] - nudged, by[1] - nudged)
+        poll(lambda: (lambda f: (f.x - origin[0], f.y - origin[1]) >= lead)(
+            display.window_facts(ctx.session.display, window)), ctx.left(), "the window to reach the pointer")
+    finally:
+        pointer(ctx, "mouseup", "1")
+    return nudged
+
+
 class TitleBar:
     """A freshly started shell showing the sign-in page, with its window and title bar."""
 
@@ -197,33 +230,9 @@ def press_and_move_in_the_drag_region_moves_the_window(ctx: Context):
     bar = TitleBar(ctx)
     start = centre(bar.facts, bar.layout["parts"]["drag"])
     origin = (bar.facts.x, bar.facts.y)
-    pointer(ctx, "mousemove", "--sync", str(start[0]), str(start[1]))
-    pointer(ctx, "mousedown", "1")
-    try:
-        bar.run.wait_result(lambda d: d.get("page") == "titlebar" and d.get("event") == "press"
-                            and d.get("detail") == 1, ctx.left(), "the press to reach the page")
-        # The move begins once the bridge call has reached the window manager, which the page
-        # cannot tell; nudge the pointer a pixel at a time until the window follows it.
-        nudged = 0
-
-        def follows():
-            nonlocal nudged
-            if nudged < 40:
-                nudged += 1
-                pointer(ctx, "mousemove", "--sync", str(start[0] + nudged), str(start[1] + nudged))
-            facts = display.window_facts(ctx.session.display, bar.window)
-            return (facts.x, facts.y) != origin
-
-        poll(follows, ctx.left(), "the window to follow the pointer")
-        target = (start[0] + 200, start[1] + 100)
-        for step in range(1, 11):
-            pointer(ctx, "mousemove", "--sync", str(start[0] + nudged + (target[0] - start[0] - nudged) * step // 10),
-                    str(start[1] + nudged + (target[1] - start[1] - nudged) * step // 10))
-        lead = (200 - nudged, 100 - nudged)
-        poll(lambda: (lambda f: (f.x - origin[0], f.y - origin[1]) >= lead)(
-            display.window_facts(ctx.session.display, bar.window)), ctx.left(), "the window to reach the pointer")
-    finally:
-        pointer(ctx, "mouseup", "1")
+    nudged = drag_window(ctx, bar.window, start, origin, (200, 100), pressed=lambda: bar.run.wait_result(
+        lambda d: d.get("page") == "titlebar" and d.get("event") == "press" and d.get("detail") == 1,
+        ctx.left(), "the press to reach the page"))
     moved = display.window_facts(ctx.session.display, bar.window)
     delta = (moved.x - origin[0], moved.y - origin[1])
     # The window moves with the pointer from wherever the move began: at most the nudges behind.

@@ -3,11 +3,12 @@
 from __future__ import annotations
 
 import os
+from collections.abc import Iterator
 
 
-def descendants(root: int) -> list[int]:
-    """Every process below `root` (not `root` itself), read from /proc."""
-    children: dict[int, list[int]] = {}
+def _stats() -> Iterator[tuple[int, list[str]]]:
+    """Every process in /proc with the fields of its stat line after the command name (state,
+    ppid, pgrp, ...); one that ends while being read is passed over."""
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
@@ -17,8 +18,14 @@ def descendants(root: int) -> list[int]:
         except OSError:
             continue
         # The command name is in parentheses and may hold spaces; the fields after it are fixed.
-        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
-        children.setdefault(ppid, []).append(int(entry))
+        yield int(entry), stat[stat.rindex(")") + 2:].split()
+
+
+def descendants(root: int) -> list[int]:
+    """Every process below `root` (not `root` itself), read from /proc."""
+    children: dict[int, list[int]] = {}
+    for pid, fields in _stats():
+        children.setdefault(int(fields[1]), []).append(pid)
     found, queue = [], [root]
     while queue:
         below = children.get(queue.pop(), [])
@@ -29,17 +36,5 @@ def descendants(root: int) -> list[int]:
 
 def group_members(group: int) -> list[int]:
     """The processes of the process group `group` (a run's shell and the helpers it started)."""
-    members = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        # state, ppid, pgrp: a zombie has ended but not been reaped, and holds no files.
-        if int(fields[2]) == group and fields[0] != "Z":
-            members.append(int(entry))
-    return members
+    # A zombie has ended but not been reaped, and holds no files.
+    return [pid for pid, fields in _stats() if int(fields[2]) == group and fields[0] != "Z"]
