@@ -1,6 +1,7 @@
 #include "src/window/main_window.h"
 
 #include "bridge/commands/window/window_events.h"
+#include "bridge/events/event_trace.h"
 #include "desktop/opener/open.h"
 #include "platform/url/url.h"
 #include "src/config.h"
@@ -111,6 +112,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     app.window_directory().add(main_window_label, GTK_WINDOW(window), main_window_label, GTK_WIDGET(webview));
     // The window manager's close button and the page's "close" take the same path.
     app.close_requests().watch(GTK_WINDOW(window), main_window_label);
+    events::trace_window_events_when_asked(app.events());
     commands::watch_window_events(GTK_WINDOW(window), main_window_label, app.events(), main_window_label);
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(webview));

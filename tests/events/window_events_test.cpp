@@ -1,11 +1,14 @@
 // Window events: payloads, addressing, and which listeners cancel a close.
 #include "bridge/events/window_events.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "bridge/events/event_trace.h"
 #include "fake_page_host.h"
 
 namespace kestrona::events {
@@ -114,6 +117,46 @@ TEST(CloseRequest, ShellListenersAndOtherNamesNeverCancel) {
     EXPECT_TRUE(page_handles_close(bus, "main"));
     bus.unlisten_in_page(kCloseRequestedEvent, *id);
     EXPECT_FALSE(page_handles_close(bus, "main"));
+}
+
+// The trace follows GLib's debug switch: off by default, one line per window event when the
+// trace's domain (or "all") is named, and nothing for the events it does not trace.
+TEST(EventTrace, FollowsTheDebugSwitchAndWritesOneLinePerWindowEvent) {
+    std::vector<std::string> lines;
+    const guint handler = g_log_set_handler(
+        kEventTraceDomain, G_LOG_LEVEL_DEBUG,
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+            static_cast<std::vector<std::string>*>(data)->emplace_back(message);
+        },
+        &lines);
+    const char* before = g_getenv("G_MESSAGES_DEBUG");
+    const std::string saved = before ? before : "";
+    for (const char* setting : {"", "other-domain", "kestrona-events", "other-domain kestrona-events", "all"}) {
+        g_setenv("G_MESSAGES_DEBUG", setting, TRUE);
+        lines.clear();
+        ListenerRegistry bus;
+        const bool on = trace_window_events_when_asked(bus);
+        emit_resized(bus, "main", 2560, 1664);
+        emit_moved(bus, "main", -8, 40);
+        emit_focus(bus, "main");
+        emit_blur(bus, "main");
+        emit_webview_created(bus, "main");
+        const bool named = std::string_view(setting).find("kestrona-events") != std::string_view::npos ||
+                           std::string_view(setting) == "all";
+        EXPECT_EQ(on, named) << setting;
+        const std::vector<std::string> expected =
+            named ? std::vector<std::string>{"bridge://resize {\"height\":1664,\"width\":2560}",
+                                             "bridge://move {\"x\":-8,\"y\":40}", "bridge://focus null",
+                                             "bridge://blur null"}
+                  : std::vector<std::string>{};
+        EXPECT_EQ(lines, expected) << setting;
+    }
+    if (before) {
+        g_setenv("G_MESSAGES_DEBUG", saved.c_str(), TRUE);
+    } else {
+        g_unsetenv("G_MESSAGES_DEBUG");
+    }
+    g_log_remove_handler(kEventTraceDomain, handler);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-from . import display, namespace, tls
+from . import display, gnome, namespace, tls
 from .launchers import Launchers
 from .waiting import Timeout, poll
 
@@ -40,6 +40,11 @@ class Options:
     window_manager: bool = True
     # None: a private Xvfb. Otherwise the environment of a desktop display to show windows on.
     host_display: dict[str, str] | None = None
+    # "x11": Xvfb with openbox; "gnome": GNOME Shell on Wayland, headless.
+    desktop: str = "x11"
+    # The GNOME desktop's monitor: its size in device pixels and its scale.
+    monitor: tuple[int, int] = display.SCREEN
+    scale: int = 1
 
 
 class Session:
@@ -72,7 +77,15 @@ class Session:
         tls.trust(self.workdir, self.certs)
 
         self.no_bus = os.path.join(self.workdir, "no-bus")
-        if self.options.host_display is None:
+        self.xvfb = None
+        self.gnome = None
+        if self.options.desktop == "gnome":
+            self.gnome = gnome.GnomeShell(self.workdir, self.options.scale, self.options.monitor)
+            self._cleanups.append(self.gnome.close)
+            self.display_env = self.gnome.client_env()
+            self.display = ""
+            self.screen = None
+        elif self.options.host_display is None:
             self.xvfb = display.Xvfb()
             self._cleanups.append(self.xvfb.stop)
             self.display_env = {"DISPLAY": self.xvfb.name}
@@ -136,6 +149,9 @@ class Session:
             **folders,
             **self.display_env,
         }
+        if self.gnome is not None:
+            # A GNOME user's programs share the desktop's session bus.
+            env.update(self.gnome.bus_env)
         for name in _PASSED_THROUGH:
             if name in os.environ:
                 env[name] = os.environ[name]

@@ -16,7 +16,7 @@ from .waiting import poll
 _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
-  <type>session</type>
+  <type>{bus_type}</type>
   <listen>unix:path={socket}</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
@@ -30,12 +30,12 @@ _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configura
 
 
 class SessionBus:
-    def __init__(self, folder: str, timeout: float = 10.0):
+    def __init__(self, folder: str, timeout: float = 10.0, bus_type: str = "session"):
         os.makedirs(folder, exist_ok=True)
         self.socket = os.path.join(folder, "bus")
         config = os.path.join(folder, "session.conf")
         with open(config, "w", encoding="utf-8") as f:
-            f.write(_CONFIG.format(socket=self.socket))
+            f.write(_CONFIG.format(socket=self.socket, bus_type=bus_type))
         self.address = f"unix:path={self.socket}"
         self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

@@ -1,0 +1,243 @@
+"""GNOME Shell on Wayland, headless, as the second desktop of the harness.
+
+The Shell runs inside the session's namespaces with a virtual monitor and no X server, on a
+session bus and a system bus of its own (its start-up script needs a system bus for its power
+indicator), with /run/systemd hidden so that it does not expect a login manager. Clients reach
+it through WAYLAND_DISPLAY alone, given as the absolute path of its socket, so each shell run
+keeps its own runtime folder.
+
+Everything the tests read about windows comes from the Shell itself, through its Eval method
+(available in unsafe mode): the windows of a process, their frame rectangles, maximised and
+minimised state, focus, and the launcher the Shell's window tracker ties them to. Pointer input
+comes from a Clutter virtual pointer inside the Shell, so presses and moves are real Wayland
+input to the client. Screenshots come from the Shell's screenshot service.
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import shutil
+import subprocess
+import time
+
+from . import namespace
+from .session_bus import SessionBus
+from .waiting import Timeout, poll
+
+SCREEN = (1920, 1080)
+WAYLAND_NAME = "wayland-kestrona"
+PROGRAMS = ("gnome-shell", "dbus-daemon", "gdbus")
+# The Shell's own start-up, on this kind of machine about 5-10 s; bounded generously.
+READY_TIMEOUT_S = 90.0
+
+
+class GnomeUnavailable(RuntimeError):
+    pass
+
+
+class EvalFailed(AssertionError):
+    pass
+
+
+def missing_pieces() -> list[str]:
+    return [p for p in PROGRAMS if shutil.which(p) is None]
+
+
+class GnomeShell:
+    """One headless GNOME Shell on Wayland; started once per suite."""
+
+    def __init__(self, workdir: str, scale: int = 1, size: tuple[int, int] = SCREEN,
+                 data_dirs: list[str] | None = None, path_prefix: str | None = None):
+        missing = missing_pieces()
+        if missing:
+            raise GnomeUnavailable(
+                f"the GNOME desktop of the end-to-end harness needs {', '.join(missing)} "
+                "(Debian packages gnome-shell, dbus-daemon, libglib2.0-bin; scripts/setup.sh installs them)")
+        self.scale = scale
+        self.size = size
+        self.folder = os.path.join(workdir, "gnome")
+        self._stops = []
+        try:
+            self._start(data_dirs or [], path_prefix)
+        except BaseException:
+            self.close()
+            raise
+
+    # Start and stop.
+
+    def _start(self, data_dirs: list[str], path_prefix: str | None):
+        home = os.path.join(self.folder, "home")
+        runtime = os.path.join(self.folder, "runtime")
+        for path in (home, runtime):
+            os.makedirs(path, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        # No login manager here: the Shell would wait for one it finds in /run/systemd.
+        if os.path.isdir("/run/systemd"):
+            namespace.private_tmpfs("/run/systemd", "0755")
+        system = SessionBus(os.path.join(self.folder, "system-bus"), bus_type="system")
+        self._stops.append(system.stop)
+        session = SessionBus(os.path.join(self.folder, "session-bus"))
+        self._stops.append(session.stop)
+        self.bus_env = {"DBUS_SESSION_BUS_ADDRESS": session.address,
+                        "DBUS_SYSTEM_BUS_ADDRESS": system.address}
+        self.socket = os.path.join(runtime, WAYLAND_NAME)
+        path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
+        self.env = {
+            "PATH": f"{path_prefix}:{path}" if path_prefix else path,
+            "HOME": home,
+            "XDG_RUNTIME_DIR": runtime,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_DATA_DIRS": ":".join([*data_dirs, "/usr/local/share", "/usr/share"]),
+            "XDG_SESSION_TYPE": "wayland",
+            "XDG_CURRENT_DESKTOP": "GNOME",
+            "NO_AT_BRIDGE": "1",
+            "LANG": "C.UTF-8",
+            **self.bus_env,
+        }
+        if self.scale != 1:
+            self._write_monitor_config()
+        self.log_path = os.path.join(self.folder, "gnome-shell.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(
+                ["gnome-shell", "--headless", "--wayland", "--no-x11", "--unsafe-mode",
+                 "--virtual-monitor", f"{self.size[0]}x{self.size[1]}", "--wayland-display", WAYLAND_NAME],
+                env=self.env, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                start_new_session=True)
+        self._stops.append(self._stop_shell)
+        self._wait_ready()
+
+    def _write_monitor_config(self):
+        """The virtual monitor at a whole-number scale, as the desktop's display settings would
+        keep it. Mutter names virtual monitors "Meta-0" with vendor and product "MetaVendor"."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"])
+        os.makedirs(folder, exist_ok=True)
+        width, height = self.size
+        with open(os.path.join(folder, "monitors.xml"), "w", encoding="utf-8") as f:
+            f.write(f"""<monitors version="2">
+  <configuration>
+    <logicalmonitor>
+      <x>0</x><y>0</y><scale>{self.scale}</scale><primary>yes</primary>
+      <monitor>
+        <monitorspec><connector>Meta-0</connector><vendor>MetaVendor</vendor>
+          <product>MetaVirtualMonitor</product><serial>0x1</serial></monitorspec>
+        <mode><width>{width}</width><height>{height}</height><rate>60.000</rate></mode>
+      </monitor>
+    </logicalmonitor>
+  </configuration>
+</monitors>
+""")
+
+    def _log_tail(self) -> str:
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return f.read()[-3000:]
+        except OSError:
+            return ""
+
+    def _wait_ready(self):
+        deadline = time.monotonic() + READY_TIMEOUT_S
+
+        def started():
+            if self.process.poll() is not None:
+                raise GnomeUnavailable(f"gnome-shell ended with status {self.process.returncode} while "
+                                       f"starting; its output:\n{self._log_tail()}")
+            if not os.path.exists(self.socket):
+                return False
+            try:
+                return self.eval("imports.ui.main.layoutManager._startingUp", timeout=5) is False
+            except (EvalFailed, subprocess.TimeoutExpired):
+                return False
+
+        try:
+            poll(started, READY_TIMEOUT_S, "GNOME Shell to finish starting up")
+            # The Shell opens the overview when it starts; clicks would land there.
+            self.eval("imports.ui.main.overview.hide()")
+            poll(lambda: self.eval("(() => { const o = imports.ui.main.overview; "
+                                   "return !o.visible && !o.animationInProgress; })()") is True,
+                 max(deadline - time.monotonic(), 5), "the overview to be hidden")
+        except Timeout as error:
+            raise GnomeUnavailable(f"GNOME Shell was not ready: {error}; its output:\n{self._log_tail()}") from None
+        self._install_pointer()
+
+    def _stop_shell(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(5)
+
+    def close(self):
+        for stop in reversed(self._stops):
+            try:
+                stop()
+            except Exception as error:  # the namespace ends what is left
+                print(f"harness: stopping the GNOME desktop: {error}", flush=True)
+        self._stops.clear()
+
+    # What clients need.
+
+    def client_env(self) -> dict[str, str]:
+        """The variables a client of this desktop gets: its Wayland socket, and no X display."""
+        return {"WAYLAND_DISPLAY": self.socket, "XDG_SESSION_TYPE": "wayland", "XDG_CURRENT_DESKTOP": "GNOME"}
+
+    # Asking the Shell.
+
+    def eval(self, script: str, timeout: float = 10):
+        """Runs JavaScript in the Shell and returns its result, read as JSON."""
+        result = subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
+             "--method", "org.gnome.Shell.Eval", script],
+            env={**self.env}, capture_output=True, text=True, timeout=timeout)
+        if result.returncode != 0:
+            raise EvalFailed(f"Eval failed: {result.stderr.strip()}")
+        ok, value = _parse_eval_reply(result.stdout)
+        if not ok:
+            raise EvalFailed(f"the Shell refused {script[:200]!r}: {value}")
+        return json.loads(value) if value else None
+
+    def _install_pointer(self):
+        self.eval("(() => { const Clutter = imports.gi.Clutter; const seat = "
+                  "Clutter.get_default_backend().get_default_seat(); global._kestronaPointer = "
+                  "seat.create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); "
+                  "global._kestronaKeyboard = "
+                  "seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE); return true; })()")
+
+
+def _parse_eval_reply(text: str) -> tuple[bool, str]:
+    """gdbus prints the reply as a GVariant tuple: (true, 'text') or (false, 'text'), the text
+    quoted with single or double quotes and backslash escapes."""
+    text = text.strip()
+    if not (text.startswith("(") and text.endswith(")")):
+        raise EvalFailed(f"unexpected Eval reply: {text!r}")
+    flag, _, rest = text[1:-1].partition(",")
+    rest = rest.strip()
+    if len(rest) < 2 or rest[0] not in "'\"" or rest[-1] != rest[0]:
+        raise EvalFailed(f"unexpected Eval reply: {text!r}")
+    return flag.strip() == "true", _unescape(rest[1:-1])
+
+
+def _unescape(body: str) -> str:
+    out, i = [], 0
+    while i < len(body):
+        c = body[i]
+        if c == "\\" and i + 1 < len(body):
+            n = body[i + 1]
+            if n == "u":
+                out.append(chr(int(body[i + 2:i + 6], 16)))
+                i += 6
+                continue
+            if n == "U":
+                out.append(chr(int(body[i + 2:i + 10], 16)))
+                i += 10
+                continue
+            out.append({"n": "\n", "t": "\t", "r": "\r", "b": "\b", "f": "\f", "v": "\v", "a": "\a"}.get(n, n))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
