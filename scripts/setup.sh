@@ -18,6 +18,9 @@ packages=(
   xvfb xauth openbox xdotool x11-utils openssl iproute2 util-linux ca-certificates python3
   # a private session bus for the cases of one instance per user
   dbus-daemon
+  # the second desktop of the end-to-end cases: GNOME Shell on Wayland, headless, asked through
+  # gdbus
+  gnome-shell libglib2.0-bin
   # the failure page's text is read from the clipboard it was copied to
   xclip
   # the real desktop programs the shell drives

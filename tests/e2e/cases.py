@@ -14,7 +14,7 @@ import time
 from dataclasses import dataclass
 from typing import Callable
 
-from harness import display, x11
+from harness import desktops, display
 from harness.launchers import Call
 from harness.session import HTTP_PORT, START_QUERY, UNREADABLE_HOST, Session, ShellRun
 from harness.waiting import Timeout, poll
@@ -29,6 +29,7 @@ class Context:
 
     def __init__(self, session: Session | None, shell: str, timeout: float):
         self.session = session
+        self.desktop = desktops.of_session(session) if session is not None else None
         self.shell = shell
         self.deadline = time.monotonic() + timeout
         self.runs: list[ShellRun] = []
@@ -38,6 +39,11 @@ class Context:
         if left <= 0:
             raise Timeout("the case ran out of time")
         return left
+
+    @property
+    def scale(self) -> int:
+        """Device pixels per CSS pixel of the session's desktop."""
+        return self.session.options.scale
 
     @property
     def app(self) -> str:
@@ -74,8 +80,7 @@ class Context:
                     f"(calls so far: {run.launchers.calls()})")
 
     def the_window(self, run: ShellRun) -> int:
-        windows = poll(lambda: display.visible_windows_of(self.session.display, run.pid),
-                       self.left(), "the shell's window to be mapped")
+        windows = poll(lambda: self.desktop.windows_of(run.pid), self.left(), "the shell's window to be mapped")
         check(len(windows) == 1, f"expected one window, found {len(windows)}: {windows}")
         return windows[0]
 
@@ -109,28 +114,31 @@ def first_request_is_the_sign_in_page(ctx: Context):
     equal(run.launchers.calls(), [], "launcher calls")
 
 
-def window_is_undecorated_titled_sized_and_centred(ctx: Context):
+def window_is_undecorated_titled_sized_and_placed(ctx: Context):
     run = ctx.launch()
     ctx.wait_loaded(run)
     window = ctx.the_window(run)
-    area = display.work_area(ctx.session.display, ctx.session.screen)
-    expected_origin = (area[0] + (area[2] - WINDOW_SIZE[0]) // 2,
-                       area[1] + (area[3] - WINDOW_SIZE[1]) // 2)
+    area = ctx.desktop.work_area(window)
+    centred = (area.x + (area.width - WINDOW_SIZE[0]) // 2, area.y + (area.height - WINDOW_SIZE[1]) // 2)
 
     def settled():
-        facts = display.window_facts(ctx.session.display, window)
-        return facts if (facts.x, facts.y) == expected_origin else None
+        info = ctx.desktop.info(window)
+        placed = area.contains(info.rect) if ctx.desktop.places_windows_itself else info.rect.origin == centred
+        return info if placed and info.rect.size == WINDOW_SIZE else None
 
     try:
-        facts = poll(settled, min(ctx.left(), 5.0), "the window to be centred")
+        info = poll(settled, min(ctx.left(), 5.0), "the window to be placed")
     except Timeout:
-        facts = display.window_facts(ctx.session.display, window)
-    equal(facts.wm_name, TITLE, "WM_NAME")
-    equal(facts.net_wm_name, TITLE, "_NET_WM_NAME")
-    check(not facts.has_decorations, f"the window asks for decorations: _MOTIF_WM_HINTS={facts.motif_hints}")
-    equal((facts.width, facts.height), WINDOW_SIZE, "inner size")
-    equal(facts.min_size, MINIMUM_SIZE, "minimum size")
-    equal((facts.x, facts.y), expected_origin, f"position on the work area {area}")
+        info = ctx.desktop.info(window)
+    equal(info.title, TITLE, "the window's title")
+    check(not info.decorated, "the window is decorated")
+    equal(info.rect.size, WINDOW_SIZE, "inner size")
+    if ctx.desktop.places_windows_itself:
+        check(area.contains(info.rect), f"the window {info.rect} is not inside the work area {area}")
+    else:
+        equal(info.rect.origin, centred, f"position on the work area {area}")
+    if isinstance(ctx.desktop, desktops.X11Desktop):
+        equal(display.window_facts(ctx.session.display, window).min_size, MINIMUM_SIZE, "minimum size")
 
 
 def deep_link_argument_opens_the_sign_in_callback(ctx: Context):
@@ -207,8 +215,7 @@ def start_registers_the_kestrona_scheme_handler(ctx: Context):
 def closing_the_window_ends_with_status_0(ctx: Context):
     run = ctx.launch()
     ctx.wait_loaded(run)
-    window = ctx.the_window(run)
-    x11.request_close(ctx.session.display, window)
+    ctx.desktop.request_close(ctx.the_window(run))
     equal(run.wait_exit(ctx.left()), 0, "exit status after a close request")
 
 
@@ -299,7 +306,7 @@ def new_windows_are_not_created(ctx: Context):
     ctx.wait_launch(run, sentinel)
     equal(run.launchers.calls(), [Call("xdg-open", (sentinel,))],
           "launcher calls (only the control navigation)")
-    equal(len(display.visible_windows_of(ctx.session.display, run.pid)), 1, "windows of the shell")
+    equal(len(ctx.desktop.windows_of(run.pid)), 1, "windows of the shell")
     check(not any("window-open" in r.target for r in run.requests()), "a window.open address was loaded")
     no_requests_to_other_host(ctx, run)
     equal((report["sameHostIsNull"], report["otherHostIsNull"]), (True, True), "window.open results are null")
@@ -334,16 +341,40 @@ def unreadable_address_is_refused_and_reported_once(ctx: Context):
 
 
 @dataclass(frozen=True)
+class DesktopSetup:
+    """The desktop a suite runs on: "x11" (Xvfb with openbox) or "gnome" (GNOME Shell on
+    Wayland), and for GNOME its monitor in device pixels and the monitor's scale."""
+    name: str = "x11"
+    monitor: tuple[int, int] = display.SCREEN
+    scale: int = 1
+
+
+X11 = DesktopSetup()
+GNOME = DesktopSetup("gnome")
+# A HiDPI screen: twice the pixels of a 1920x1080 one, at scale 2, so the window's logical size
+# is what it is on GNOME at scale 1.
+GNOME_HIDPI = DesktopSetup("gnome", (3840, 2160), 2)
+
+
+@dataclass(frozen=True)
 class Case:
     name: str
     suite: str  # cases of one suite share a session; "no-display" needs none
     timeout: float  # seconds, for the whole case
     run: Callable[[Context], None]
+    desktop: DesktopSetup = X11
 
 
-CASES = [
+def on_desktops(cases: list[Case], *setups: DesktopSetup, suffix: str = "gnome") -> list[Case]:
+    """The same cases on each desktop. On X11 they keep their names and suite; elsewhere the
+    suite is SUITE-SUFFIX and each name ends in "@SUFFIX"."""
+    return [c if setup == X11 else Case(f"{c.name}@{suffix}", f"{c.suite}-{suffix}", c.timeout, c.run, setup)
+            for setup in setups for c in cases]
+
+
+CASES = on_desktops([
     Case("first-request-is-the-sign-in-page", "window", 45, first_request_is_the_sign_in_page),
-    Case("window-undecorated-titled-sized-centred", "window", 45, window_is_undecorated_titled_sized_and_centred),
+    Case("window-undecorated-titled-sized-placed", "window", 45, window_is_undecorated_titled_sized_and_placed),
     Case("deep-link-opens-the-sign-in-callback", "window", 45, deep_link_argument_opens_the_sign_in_callback),
     Case("deep-link-scheme-in-capitals", "window", 45, deep_link_callback_for("KESTRONA://CB?code=abc", "code=abc")),
     Case("deep-link-without-query-ends-in-question-mark", "window", 45, deep_link_callback_for("kestrona://cb", "")),
@@ -353,6 +384,7 @@ CASES = [
     Case("no-argument-no-callback", "window", 45, no_sign_in_callback_for([])),
     Case("start-registers-the-scheme-handler", "window", 45, start_registers_the_kestrona_scheme_handler),
     Case("close-request-ends-with-0", "window", 45, closing_the_window_ends_with_status_0),
+], X11, GNOME) + [
     Case("link-to-other-host-opens-in-browser", "navigation", 45, link_to_another_host_opens_in_the_browser),
     Case("other-scheme-and-port-on-host-stay", "navigation", 45, other_scheme_and_port_on_the_host_stay),
     Case("host-in-capitals-stays", "navigation", 45, host_in_capitals_stays),

@@ -18,7 +18,7 @@ import subprocess
 import time
 
 from cases import Case, Context, check, equal
-from cases_titlebar import drag_window, pointer
+from cases_titlebar import drag_window
 from harness import display, network, tls
 from harness.session import START_QUERY, ShellRun
 from harness.waiting import Timeout, poll
@@ -177,9 +177,7 @@ def close_button_of_the_failure_page_ends_with_0(ctx: Context):
         run, window = launch(ctx)
         wait_page_text(ctx, window, r"can't reach " + re.escape(ctx.app))
         facts = display.window_facts(ctx.session.display, window)
-        pointer(ctx, "mousemove", "--sync", str(facts.x + facts.width - BUTTON_WIDTH // 2),
-                str(facts.y + TITLE_BAR_HEIGHT // 2))
-        pointer(ctx, "click", "1")
+        ctx.desktop.click((facts.x + facts.width - BUTTON_WIDTH // 2, facts.y + TITLE_BAR_HEIGHT // 2))
         equal(run.wait_exit(ctx.left()), 0, "exit status after the failure page's close button")
 
 

@@ -14,8 +14,8 @@ import signal
 import time
 
 from cases import Context, Case, check, equal, no_requests_to_other_host
-from cases_titlebar import is_maximized, launch, net_wm_state
-from harness import display
+from cases_titlebar import launch
+from harness import display, window_state
 from harness.launchers import Call
 from harness.processes import descendants
 from harness.session import REPO, ShellRun
@@ -312,7 +312,7 @@ def navigation_flood_leaves_the_shell_responsive(ctx: Context):
           f"{FLOOD_ANSWER_DEADLINE_MS} ms")
     equal(report["maximize"], {"settled": "resolved", "value": None}, "toggle_maximize after the flood")
     window = ctx.the_window(run)
-    poll(lambda: is_maximized(ctx, window), ctx.left(), "the window to be maximised after the flood")
+    poll(lambda: ctx.desktop.info(window).maximized, ctx.left(), "the window to be maximised after the flood")
     calls = run.launchers.calls()
     stray = [c for c in calls if c.program != "xdg-open" or len(c.args) != 1
              or not c.args[0].startswith(f"https://{ctx.other}/flood?i=")]
@@ -322,7 +322,7 @@ def navigation_flood_leaves_the_shell_responsive(ctx: Context):
           "the page after the flood")
     no_requests_to_other_host(ctx, run)
     print(f"  flood of {count}: {report['floodMs']:.0f} ms in the page, the next answer {report['answerMs']:.0f} ms "
-          f"later, {len(calls)} launcher calls; window state {sorted(net_wm_state(ctx, window))}", flush=True)
+          f"later, {len(calls)} launcher calls; window state {sorted(window_state.states(ctx.session.display, window))}", flush=True)
     alive(run)
 
 

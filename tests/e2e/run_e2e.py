@@ -13,6 +13,7 @@ from __future__ import annotations
 
 import argparse
 import os
+import subprocess
 import sys
 import time
 import traceback
@@ -42,12 +43,13 @@ def main(argv) -> int:
     from cases_instance import CASES as INSTANCE_CASES
     from cases_failure import CASES as FAILURE_CASES
     from cases_screens import CASES as SCREEN_CASES
-    CASES = (CASES + SESSION_CASES + TITLEBAR_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES
-             + SCREEN_CASES)
+    from cases_desktop import CASES as DESKTOP_CASES
+    CASES = (CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES
+             + FAILURE_CASES + SCREEN_CASES)
 
     if args.list:
         for case in CASES:
-            print(f"{case.suite:12} {case.name:48} {case.timeout:4.0f} s")
+            print(f"{case.suite:20} {case.name:52} {case.timeout:4.0f} s")
         return 0
     if not args.shell or not args.app_host:
         print("run_e2e.py: --shell and --app-host are required", file=sys.stderr)
@@ -62,7 +64,20 @@ def main(argv) -> int:
         print(f"run_e2e.py: not an executable: {args.shell}", file=sys.stderr)
         return 2
 
-    needs_session = any(c.suite != "no-display" for c in selected)
+    # One session per desktop: a run over several desktops runs itself once per desktop, each
+    # in namespaces of its own.
+    setups = list(dict.fromkeys(c.desktop for c in selected if c.suite != "no-display"))
+    if len(setups) > 1:
+        status = 0
+        for setup in setups:
+            names = [a for c in selected if c.desktop == setup or (c.suite == "no-display" and setup == setups[0])
+                     for a in ("--case", c.name)]
+            status |= subprocess.call([sys.executable, os.path.abspath(__file__), "--shell", args.shell,
+                                       "--app-host", args.app_host, *names,
+                                       *(["--no-window-manager"] if args.no_window_manager else [])])
+        return 1 if status else 0
+
+    needs_session = bool(setups)
     if needs_session and not namespace.inside():
         try:
             namespace.reexec_inside([os.path.abspath(__file__), *argv])
@@ -76,7 +91,10 @@ def main(argv) -> int:
         if needs_session:
             from harness.session import Options, Session
             started = time.monotonic()
-            session = Session(Options(app_host=args.app_host, window_manager=not args.no_window_manager))
+            setup = setups[0]
+            session = Session(Options(app_host=args.app_host, window_manager=not args.no_window_manager,
+                                      desktop=setup.name, monitor=setup.monitor, scale=setup.scale,
+                                      shell=os.path.abspath(args.shell)))
             print(f"session ready in {time.monotonic() - started:.1f} s", flush=True)
         for case in selected:
             ctx = Context(session if case.suite != "no-display" else None, os.path.abspath(args.shell),

@@ -15,6 +15,7 @@ input to the client. Screenshots come from the Shell's screenshot service.
 
 from __future__ import annotations
 
+import base64
 import json
 import os
 import shutil
@@ -23,6 +24,7 @@ import time
 
 from . import namespace
 from .session_bus import SessionBus
+from .x11 import Frame
 from .waiting import Timeout, poll
 
 SCREEN = (1920, 1080)
@@ -95,8 +97,11 @@ class GnomeShell:
             "XDG_CURRENT_DESKTOP": "GNOME",
             "NO_AT_BRIDGE": "1",
             "LANG": "C.UTF-8",
+            # Settings from a file of the test's own: no settings service runs on these buses.
+            "GSETTINGS_BACKEND": "keyfile",
             **self.bus_env,
         }
+        self._write_settings()
         if self.scale != 1:
             self._write_monitor_config()
         self.log_path = os.path.join(self.folder, "gnome-shell.log")
@@ -109,9 +114,18 @@ class GnomeShell:
         self._stops.append(self._stop_shell)
         self._wait_ready()
 
+    def _write_settings(self):
+        """Animations off: the cases wait for states, and on a small machine drawing a minimise
+        or a maximise frame by frame in software only slows every case down."""
+        folder = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "keyfile"), "w", encoding="utf-8") as f:
+            f.write("[org/gnome/desktop/interface]\nenable-animations=false\n")
+
     def _write_monitor_config(self):
         """The virtual monitor at a whole-number scale, as the desktop's display settings would
-        keep it. Mutter names virtual monitors "Meta-0" with vendor and product "MetaVendor"."""
+        keep it. Its connector, vendor, product and serial are the ones the Shell gives its first
+        virtual monitor."""
         folder = os.path.join(self.env["XDG_CONFIG_HOME"])
         os.makedirs(folder, exist_ok=True)
         width, height = self.size
@@ -122,7 +136,7 @@ class GnomeShell:
       <x>0</x><y>0</y><scale>{self.scale}</scale><primary>yes</primary>
       <monitor>
         <monitorspec><connector>Meta-0</connector><vendor>MetaVendor</vendor>
-          <product>MetaVirtualMonitor</product><serial>0x1</serial></monitorspec>
+          <product>MetaVirtualMonitor</product><serial>0x00</serial></monitorspec>
         <mode><width>{width}</width><height>{height}</height><rate>60.000</rate></mode>
       </monitor>
     </logicalmonitor>
@@ -187,7 +201,7 @@ class GnomeShell:
 
     # Asking the Shell.
 
-    def eval(self, script: str, timeout: float = 10):
+    def eval(self, script: str, timeout: float = 30):
         """Runs JavaScript in the Shell and returns its result, read as JSON."""
         result = subprocess.run(
             ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path", "/org/gnome/Shell",
@@ -199,6 +213,52 @@ class GnomeShell:
         if not ok:
             raise EvalFailed(f"the Shell refused {script[:200]!r}: {value}")
         return json.loads(value) if value else None
+
+    def pointer(self, action: str):
+        """Runs `action` with the virtual pointer as p, Clutter, and the current time as t."""
+        self.eval("(() => { const Clutter = imports.gi.Clutter; const p = global._kestronaPointer; "
+                  f"const t = imports.gi.GLib.get_monotonic_time(); {action}; return true; }})()")
+
+    def key(self, name: str):
+        """Presses and releases the key of that name (Clutter's key symbol, e.g. Escape)."""
+        self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
+                  "const t = imports.gi.GLib.get_monotonic_time(); "
+                  f"k.notify_keyval(t, Clutter.KEY_{name}, Clutter.KeyState.PRESSED); "
+                  f"k.notify_keyval(t + 1000, Clutter.KEY_{name}, Clutter.KeyState.RELEASED); return true; }})()")
+
+    def screenshot(self, path: str, rect=None):
+        """The screen, or a rectangle of it, as the Shell's screenshot service takes it (PNG)."""
+        if rect is None:
+            method, args = "Screenshot", ["false", "false", path]
+        else:
+            method, args = "ScreenshotArea", [str(rect.x), str(rect.y), str(rect.width), str(rect.height),
+                                              "false", path]
+        result = subprocess.run(
+            ["gdbus", "call", "--session", "--dest", "org.gnome.Shell.Screenshot", "--object-path",
+             "/org/gnome/Shell/Screenshot", "--method", f"org.gnome.Shell.Screenshot.{method}", *args],
+            env=self.env, capture_output=True, text=True, timeout=20)
+        if result.returncode != 0 or not result.stdout.startswith("(true"):
+            raise AssertionError(f"the Shell's screenshot failed: {result.stdout.strip()} {result.stderr.strip()}")
+
+    def grab(self, rect):
+        """The pixels of a rectangle of the screen, as an X-style frame (blue, green, red, unused)."""
+        path = os.path.join(self.folder, "grab.png")
+        self.screenshot(path, rect)
+        # The Shell reads its own PNG back: Python here has no image library.
+        found = self.eval(
+            "(() => { const P = imports.gi.GdkPixbuf.Pixbuf.new_from_file(" + json.dumps(path) + "); "
+            "return [P.get_width(), P.get_height(), P.get_rowstride(), P.get_n_channels(), "
+            "imports.gi.GLib.base64_encode(P.get_pixels())]; })()", timeout=30)
+        width, height, stride, channels, encoded = found
+        pixels = base64.b64decode(encoded)
+        data = bytearray(width * height * 4)
+        for y in range(height):
+            row = pixels[y * stride: y * stride + width * channels]
+            out = memoryview(data)[y * width * 4: (y + 1) * width * 4]
+            out[0::4] = row[2::channels]
+            out[1::4] = row[1::channels]
+            out[2::4] = row[0::channels]
+        return Frame(rect.x, rect.y, width, height, width * 4, bytes(data))
 
     def _install_pointer(self):
         self.eval("(() => { const Clutter = imports.gi.Clutter; const seat = "

@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import os
 import pathlib
+import shutil
 import signal
 import subprocess
 import sys
@@ -28,6 +29,7 @@ from standin.server import UNREADABLE_HOST, Standin  # noqa: E402
 OTHER_HOST = "other.example.test"
 HTTP_PORT = 8080
 START_QUERY = "desktop=1&chrome=1&v=2.3.2"
+LAUNCHER_ENTRY = "app.kestrona.desktop.desktop"
 
 # Variables a sanitizer build of the shell needs to keep seeing. G_SLICE and G_DEBUG let the
 # sanitizer stage make GLib allocate every block on its own, so the leak checker sees them.
@@ -45,6 +47,9 @@ class Options:
     # The GNOME desktop's monitor: its size in device pixels and its scale.
     monitor: tuple[int, int] = display.SCREEN
     scale: int = 1
+    # The shell under test: on GNOME its launcher entry is installed where the desktop looks,
+    # as a package installs it, so the desktop can tie the shell's window to it.
+    shell: str | None = None
 
 
 class Session:
@@ -80,7 +85,9 @@ class Session:
         self.xvfb = None
         self.gnome = None
         if self.options.desktop == "gnome":
-            self.gnome = gnome.GnomeShell(self.workdir, self.options.scale, self.options.monitor)
+            data_dirs, path_prefix = self._install_launcher_entry()
+            self.gnome = gnome.GnomeShell(self.workdir, self.options.scale, self.options.monitor, data_dirs,
+                                          path_prefix)
             self._cleanups.append(self.gnome.close)
             self.display_env = self.gnome.client_env()
             self.display = ""
@@ -106,6 +113,21 @@ class Session:
                               self.certs.server_key, 443, HTTP_PORT, "127.0.0.1",
                               self.request_log).start()
         self._cleanups.append(self.server.stop)
+
+    def _install_launcher_entry(self) -> tuple[list[str], str | None]:
+        """The built launcher entry under a data folder of the desktop, and the program it names
+        (Exec=kestrona, TryExec=kestrona) on the desktop's PATH. None without a shell to install."""
+        if not self.options.shell:
+            return [], None
+        built = os.path.join(os.path.dirname(self.options.shell), os.pardir, "packaging", LAUNCHER_ENTRY)
+        if not os.path.exists(built):
+            raise FileNotFoundError(f"the launcher entry {LAUNCHER_ENTRY} was not built beside the shell ({built})")
+        prefix = os.path.join(self.workdir, "installed")
+        os.makedirs(os.path.join(prefix, "share", "applications"))
+        os.makedirs(os.path.join(prefix, "bin"))
+        shutil.copy(built, os.path.join(prefix, "share", "applications", LAUNCHER_ENTRY))
+        os.symlink(self.options.shell, os.path.join(prefix, "bin", "kestrona"))
+        return [os.path.join(prefix, "share")], os.path.join(prefix, "bin")
 
     def close(self):
         for cleanup in reversed(self._cleanups):

@@ -29,6 +29,12 @@ def states(display: str, window: int) -> set[str]:
     return {atom.strip() for atom in m.group(1).split(",")} if m else set()
 
 
+def wm_state(display: str, window: int) -> str | None:
+    """"Normal", "Iconic" or "Withdrawn", from the ICCCM WM_STATE the window manager keeps."""
+    m = re.search(r"window state: (\w+)", _x(display, "xprop", "-id", str(window), "WM_STATE"))
+    return m.group(1) if m else None
+
+
 def minimise(display: str, window: int):
     _x(display, "xdotool", "windowminimize", str(window))
 

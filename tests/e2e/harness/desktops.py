@@ -1,0 +1,204 @@
+"""The two desktops the window cases run on, behind one set of operations.
+
+"x11": Xvfb with openbox. Windows are X window ids, read with xprop and xwininfo; the pointer
+and keys are driven with xdotool (the X test extension).
+"gnome": GNOME Shell on Wayland, headless (harness/gnome.py). Windows are the Shell's own ids,
+read through its Eval method; the pointer and keys are Clutter virtual devices in the Shell.
+
+All coordinates are device pixels on the screen, as each desktop reports them; a case converts
+the page's CSS pixels with the page's devicePixelRatio.
+"""
+
+from __future__ import annotations
+
+import json
+import time
+from dataclasses import dataclass
+
+from . import display, window_state, x11
+from .frames import Brightness, brightness
+from .gnome import GnomeShell
+
+
+@dataclass(frozen=True)
+class Rect:
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def size(self) -> tuple[int, int]:
+        return (self.width, self.height)
+
+    @property
+    def origin(self) -> tuple[int, int]:
+        return (self.x, self.y)
+
+    def contains(self, other: "Rect") -> bool:
+        return (self.x <= other.x and self.y <= other.y and other.x + other.width <= self.x + self.width
+                and other.y + other.height <= self.y + self.height)
+
+
+@dataclass(frozen=True)
+class WindowInfo:
+    rect: Rect
+    title: str | None
+    decorated: bool
+    maximized: bool
+    minimized: bool
+    focused: bool
+
+
+CLICK_GAP_S = 0.03
+
+
+class X11Desktop:
+    name = "x11"
+    # GTK on X11 asks the window manager for a place; openbox honours it.
+    places_windows_itself = False
+
+    def __init__(self, display_name: str, screen: tuple[int, int]):
+        self.display = display_name
+        self.screen = screen
+
+    def windows_of(self, pid: int) -> list[int]:
+        return display.visible_windows_of(self.display, pid)
+
+    def info(self, window: int) -> WindowInfo:
+        facts = display.window_facts(self.display, window)
+        states = window_state.states(self.display, window)
+        return WindowInfo(
+            rect=Rect(facts.x, facts.y, facts.width, facts.height),
+            title=facts.net_wm_name,
+            decorated=facts.has_decorations,
+            maximized={"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"} <= states,
+            minimized="_NET_WM_STATE_HIDDEN" in states,
+            focused=window_state.active_window(self.display) == window,
+        )
+
+    def work_area(self, window: int | None = None) -> Rect:
+        return Rect(*display.work_area(self.display, self.screen))
+
+    def launcher(self, window: int) -> str | None:
+        """X11 has no window tracker of its own; the class is what a dock would match."""
+        return None
+
+    def move_pointer(self, at: tuple[int, int]):
+        self._xdotool("mousemove", "--sync", str(at[0]), str(at[1]))
+
+    def button(self, pressed: bool):
+        self._xdotool("mousedown" if pressed else "mouseup", "1")
+
+    def click(self, at: tuple[int, int], repeat: int = 1):
+        self.move_pointer(at)
+        self._xdotool("click", "--repeat", str(repeat), "--delay", str(int(CLICK_GAP_S * 1000)), "1")
+
+    def key(self, name: str):
+        self._xdotool("key", name)
+
+    def request_close(self, window: int):
+        x11.request_close(self.display, window)
+
+    def activate(self, window: int):
+        self._xdotool("windowactivate", "--sync", str(window))
+
+    def look(self, window: int) -> Brightness | None:
+        """How the window's pixels look on the screen right now."""
+        rect = self.info(window).rect
+        with x11.Grabber(self.display) as grabber:
+            frame = grabber.grab((rect.x, rect.y, rect.width, rect.height))
+        return brightness(frame) if frame else None
+
+    def screenshot(self, path: str, rect: Rect | None = None):
+        x11.screenshot(self.display, path, (rect.x, rect.y, rect.width, rect.height) if rect else None)
+
+    def _xdotool(self, *args: str):
+        out = display._x(self.display, "xdotool", *args)
+        return out
+
+
+class GnomeDesktop:
+    name = "gnome"
+    # A Wayland client cannot place its window: the compositor chooses where it opens.
+    places_windows_itself = True
+
+    def __init__(self, shell: GnomeShell):
+        self.shell = shell
+
+    def _window(self, window: int) -> str:
+        return (f"global.get_window_actors().map(a => a.meta_window)"
+                f".find(w => w.get_id() == {int(window)})")
+
+    def windows_of(self, pid: int) -> list[int]:
+        return self.shell.eval(
+            "global.get_window_actors().map(a => a.meta_window)"
+            f".filter(w => w.get_pid() == {int(pid)} && w.get_window_type() == 0 && w.showing_on_its_workspace())"
+            ".map(w => w.get_id())") or []
+
+    def windows_of_title(self, title: str) -> list[int]:
+        """Normal windows of that title, whichever process shows them."""
+        return self.shell.eval(
+            "global.get_window_actors().map(a => a.meta_window)"
+            f".filter(w => w.get_title() == {json.dumps(title)} && w.get_window_type() == 0)"
+            ".map(w => w.get_id())") or []
+
+    def info(self, window: int) -> WindowInfo:
+        facts = self.shell.eval(
+            f"(() => {{ const w = {self._window(window)}; if (!w) return null; const r = w.get_frame_rect(); "
+            "return {rect: [r.x, r.y, r.width, r.height], title: w.get_title(), decorated: w.decorated, "
+            "maximized: w.get_maximized() == 3, minimized: w.minimized, focused: w.has_focus()}; })()")
+        if facts is None:
+            raise AssertionError(f"GNOME Shell has no window {window}")
+        return WindowInfo(rect=Rect(*facts["rect"]), title=facts["title"], decorated=facts["decorated"],
+                          maximized=facts["maximized"], minimized=facts["minimized"], focused=facts["focused"])
+
+    def work_area(self, window: int | None = None) -> Rect:
+        monitor = f"{self._window(window)}.get_monitor()" if window is not None else "0"
+        return Rect(*self.shell.eval(
+            f"(() => {{ const a = imports.ui.main.layoutManager.getWorkAreaForMonitor({monitor}); "
+            "return [a.x, a.y, a.width, a.height]; })()"))
+
+    def launcher(self, window: int) -> str | None:
+        """The application the Shell's window tracker ties the window to: a launcher entry's
+        file name, or "window:N" for a window it could tie to none."""
+        return self.shell.eval(
+            f"(() => {{ const app = imports.gi.Shell.WindowTracker.get_default()"
+            f".get_window_app({self._window(window)}); return app ? app.get_id() : null; }})()")
+
+    def move_pointer(self, at: tuple[int, int]):
+        self.shell.pointer(f"p.notify_absolute_motion(t, {int(at[0])}, {int(at[1])})")
+
+    def button(self, pressed: bool):
+        state = "PRESSED" if pressed else "RELEASED"
+        self.shell.pointer(f"p.notify_button(t, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.{state})")
+
+    def click(self, at: tuple[int, int], repeat: int = 1):
+        self.move_pointer(at)
+        for n in range(repeat):
+            if n:
+                time.sleep(CLICK_GAP_S)
+            self.button(True)
+            self.button(False)
+
+    def key(self, name: str):
+        self.shell.key(name)
+
+    def request_close(self, window: int):
+        self.shell.eval(f"{self._window(window)}.delete(global.get_current_time())")
+
+    def activate(self, window: int):
+        self.shell.eval(f"imports.ui.main.activateWindow({self._window(window)})")
+
+    def look(self, window: int) -> Brightness | None:
+        frame = self.shell.grab(self.info(window).rect)
+        return brightness(frame) if frame else None
+
+    def screenshot(self, path: str, rect: Rect | None = None):
+        self.shell.screenshot(path, rect)
+
+
+def of_session(session) -> X11Desktop | GnomeDesktop:
+    if session.gnome is not None:
+        return GnomeDesktop(session.gnome)
+    return X11Desktop(session.display, session.screen)
