@@ -3,7 +3,9 @@
 
 With a desktop display (DISPLAY or WAYLAND_DISPLAY set) the window appears there and the
 session lasts until the window is closed. Without one the shell runs on a virtual display; once
-the sign-in page has been drawn a screenshot is saved and the session ends.
+the sign-in page has been drawn a screenshot is saved and the session ends. With --desktop gnome
+that virtual display is a headless GNOME Shell on Wayland, and the screenshot shows the whole
+desktop.
 
 The shell runs in private namespaces: the application host resolves to the stand-in on
 loopback, its certificate is trusted only there, and addresses the shell hands to the desktop's
@@ -46,6 +48,8 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--app-host", required=True)
     parser.add_argument("--screenshot", required=True, help="where to save the screenshot without a display")
     parser.add_argument("--timeout", type=float, default=60, help="seconds to wait for the page without a display")
+    parser.add_argument("--desktop", choices=("x11", "gnome"), default="x11",
+                        help="the virtual desktop without a display: Xvfb with openbox, or GNOME Shell on Wayland")
     args = parser.parse_args(argv)
 
     if not namespace.inside():
@@ -61,7 +65,9 @@ def main(argv: list[str]) -> int:
     from harness.session import Options, Session
 
     host_display = host_display_env() if os.environ.get("KESTRONA_DEMO_HOST_DISPLAY") == "1" else None
-    with Session(Options(app_host=args.app_host, host_display=host_display)) as session:
+    desktop = "x11" if host_display is not None else args.desktop
+    with Session(Options(app_host=args.app_host, host_display=host_display, desktop=desktop,
+                         shell=os.path.abspath(args.shell))) as session:
         run = session.launch(os.path.abspath(args.shell))
         print(f"run-demo: shell started (pid {run.pid}) on {session.start_address}", flush=True)
         if host_display is not None:
@@ -75,6 +81,12 @@ def main(argv: list[str]) -> int:
             return 1
         path = os.path.abspath(args.screenshot)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if session.gnome is not None:
+            session.gnome.screenshot(path)
+            run.stop()
+            print(f"run-demo: the shell ran on a headless GNOME Shell.\nrun-demo: screenshot of the desktop: {path}",
+                  flush=True)
+            return 0
         windows = display.visible_windows_of(session.display, run.pid)
         region = None
         if len(windows) == 1:

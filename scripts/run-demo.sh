@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the shell and runs it against the stand-in application (see scripts/demo_session.py).
 # On a desktop the window opens there; on a machine without a display a screenshot of the
-# window is saved to build/demo-screenshot.png. KESTRONA_BUILD_DIR names another build folder.
+# window is saved to build/demo-screenshot.png. KESTRONA_BUILD_DIR names another build folder;
+# KESTRONA_DEMO_DESKTOP=gnome makes that virtual display a headless GNOME Shell on Wayland.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,4 +16,5 @@ cmake --build "${build}" -j "${KESTRONA_BUILD_JOBS:-2}" --target kestrona
 exec python3 "${repo}/scripts/demo_session.py" \
   --shell "${build}/src/kestrona" \
   --app-host "${app_host}" \
-  --screenshot "${build}/demo-screenshot.png"
+  --screenshot "${build}/demo-screenshot.png" \
+  --desktop "${KESTRONA_DEMO_DESKTOP:-x11}"

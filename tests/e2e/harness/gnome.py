@@ -167,8 +167,10 @@ class GnomeShell:
 
         try:
             poll(started, READY_TIMEOUT_S, "GNOME Shell to finish starting up")
-            # The Shell opens the overview when it starts; clicks would land there.
-            self.eval("imports.ui.main.overview.hide()")
+            # The Shell opens the overview when it starts; clicks would land there. Its banners
+            # ("Logged in as a privileged user") would cover the top of a window: none are shown.
+            self.eval("(() => { const Main = imports.ui.main; Main.messageTray.bannerBlocked = true; "
+                      "Main.messageTray.getSources().forEach(s => s.destroy()); Main.overview.hide(); })()")
             poll(lambda: self.eval("(() => { const o = imports.ui.main.overview; "
                                    "return !o.visible && !o.animationInProgress; })()") is True,
                  max(deadline - time.monotonic(), 5), "the overview to be hidden")

@@ -115,8 +115,9 @@ class Session:
         self._cleanups.append(self.server.stop)
 
     def _install_launcher_entry(self) -> tuple[list[str], str | None]:
-        """The built launcher entry under a data folder of the desktop, and the program it names
-        (Exec=kestrona, TryExec=kestrona) on the desktop's PATH. None without a shell to install."""
+        """The built launcher entry and the product icon under a data folder of the desktop, and
+        the program the entry names (Exec=kestrona, TryExec=kestrona) on the desktop's PATH, as
+        the package installs them. Nothing without a shell to install."""
         if not self.options.shell:
             return [], None
         built = os.path.join(os.path.dirname(self.options.shell), os.pardir, "packaging", LAUNCHER_ENTRY)
@@ -126,6 +127,9 @@ class Session:
         os.makedirs(os.path.join(prefix, "share", "applications"))
         os.makedirs(os.path.join(prefix, "bin"))
         shutil.copy(built, os.path.join(prefix, "share", "applications", LAUNCHER_ENTRY))
+        icons = os.path.join(prefix, "share", "icons", "hicolor", "scalable", "apps")
+        os.makedirs(icons)
+        shutil.copy(REPO / "resources" / "icons" / "kestrona.svg", os.path.join(icons, "app.kestrona.desktop.svg"))
         os.symlink(self.options.shell, os.path.join(prefix, "bin", "kestrona"))
         return [os.path.join(prefix, "share")], os.path.join(prefix, "bin")
 
