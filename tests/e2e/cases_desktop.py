@@ -15,7 +15,8 @@ import re
 import subprocess
 
 from cases import GNOME, GNOME_HIDPI, X11, Case, Context, check, equal, on_desktops
-from cases_titlebar import TitleBar, drag_window, launch, settled
+from cases_instance import LINK, QUERY, start
+from cases_titlebar import TitleBar, drag_window
 from harness.desktops import Rect, X11Desktop
 from harness.session import LAUNCHER_ENTRY, ShellRun
 from harness.waiting import poll
@@ -246,6 +247,29 @@ def desktop_link_cold_starts_the_shell_on_the_callback(ctx: Context):
     poll(lambda: not ctx.desktop.windows_of_title("Kestrona"), ctx.left(), "the started shell's window to close")
 
 
+def later_start_with_a_token_raises_the_running_window(ctx: Context):
+    """A sign-in link started from the desktop while Kestrona runs, minimised: the later start
+    hands the link and the Shell's activation token over, and the running window comes up."""
+    first = ctx.launch()
+    ctx.wait_loaded(first)
+    window = ctx.the_window(first)
+    equal(ctx.desktop.launcher(window), LAUNCHER_ENTRY, "the launcher of the running window")
+    ctx.desktop.minimise(window)
+    poll(lambda: (lambda i: i.minimized and not i.focused)(ctx.desktop.info(window)), ctx.left(),
+         "the window to be minimised")
+
+    token = ctx.desktop.activation_token(LAUNCHER_ENTRY)
+    check(bool(token), "the Shell gave no activation token")
+    later = start(ctx, [LINK], None, user_of=first, extra={"XDG_ACTIVATION_TOKEN": token})
+    equal(later.wait_exit(ctx.left()), 0, "exit status of the start that handed over")
+    callback = first.wait_request(lambda r: r.path == "/auth/callback", ctx.left(),
+                                  "the sign-in callback in the running window")
+    equal(callback.target, f"/auth/callback?{QUERY}", "the callback with the link's query unchanged")
+    poll(lambda: (lambda i: not i.minimized and i.focused)(ctx.desktop.info(window)), ctx.left(),
+         "the running window to be shown and focused")
+    equal(ctx.desktop.windows_of_title("Kestrona"), [window], "Kestrona windows after the hand-over")
+
+
 # A screen at scale 2.
 
 def page_sees_scale_2_and_the_title_bar_drags(ctx: Context):
@@ -270,6 +294,8 @@ CASES = on_desktops([
     Case("window-tied-to-the-launcher@gnome", "window-gnome", 45, window_is_tied_to_the_installed_launcher, GNOME),
     Case("desktop-link-cold-starts-on-the-callback@gnome", "window-gnome", 60,
          desktop_link_cold_starts_the_shell_on_the_callback, GNOME),
+    Case("later-start-with-a-token-raises-the-window@gnome", "window-gnome", 60,
+         later_start_with_a_token_raises_the_running_window, GNOME),
 ] + on_desktops([
     Case("scale-2-page-and-drag", "titlebar", 60, page_sees_scale_2_and_the_title_bar_drags),
     Case("window-events-reach-the-shell", "titlebar", 60, window_events_reach_the_shell),

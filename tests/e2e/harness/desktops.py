@@ -184,6 +184,19 @@ class GnomeDesktop:
     def key(self, name: str):
         self.shell.key(name)
 
+    def minimise(self, window: int):
+        self.shell.eval(f"{self._window(window)}.minimize()")
+
+    def activation_token(self, launcher_entry: str) -> str:
+        """A token the Shell hands out when it launches the application of that entry, as it
+        puts it in XDG_ACTIVATION_TOKEN: with it the started program may raise its window. The
+        Shell honours a token only when it is newer than the last user input; a launch from the
+        dash carries the time of the click, and here the time is now."""
+        return self.shell.eval(
+            f"(() => {{ const app = imports.gi.Shell.AppSystem.get_default().lookup_app({json.dumps(launcher_entry)}); "
+            "const launch = global.create_app_launch_context(global.display.get_current_time_roundtrip(), -1); "
+            "return launch.get_startup_notify_id(app.get_app_info(), []); })()")
+
     def request_close(self, window: int):
         self.shell.eval(f"{self._window(window)}.delete(global.get_current_time())")
 
