@@ -351,9 +351,9 @@ class DesktopSetup:
 
 X11 = DesktopSetup()
 GNOME = DesktopSetup("gnome")
-# A HiDPI screen: twice the pixels of a 1920x1080 one, at scale 2, so the window's logical size
-# is what it is on GNOME at scale 1.
-GNOME_HIDPI = DesktopSetup("gnome", (3840, 2160), 2)
+# A HiDPI laptop screen at scale 2: 1280x800 logical pixels, where the window opens smaller than
+# 1280x832. (A 3840x2160 monitor takes this machine's software rendering twice the time.)
+GNOME_HIDPI = DesktopSetup("gnome", (2560, 1600), 2)
 
 
 @dataclass(frozen=True)

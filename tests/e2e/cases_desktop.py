@@ -297,6 +297,6 @@ CASES = on_desktops([
     Case("later-start-with-a-token-raises-the-window@gnome", "window-gnome", 60,
          later_start_with_a_token_raises_the_running_window, GNOME),
 ] + on_desktops([
-    Case("scale-2-page-and-drag", "titlebar", 60, page_sees_scale_2_and_the_title_bar_drags),
-    Case("window-events-reach-the-shell", "titlebar", 60, window_events_reach_the_shell),
+    Case("scale-2-page-and-drag", "titlebar", 90, page_sees_scale_2_and_the_title_bar_drags),
+    Case("window-events-reach-the-shell", "titlebar", 90, window_events_reach_the_shell),
 ], GNOME_HIDPI, suffix="gnome-hidpi")
