@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config git
   # libraries the shell links against
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev libglib2.0-dev-bin
-  libbrotli-dev nlohmann-json3-dev libicu-dev
+  libbrotli-dev nlohmann-json3-dev libicu-dev libwayland-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # build-time asset tools: brotli for the splash page, rsvg-convert for the icon artwork,

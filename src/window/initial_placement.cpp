@@ -1,6 +1,12 @@
 #include "src/window/initial_placement.h"
 
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
+
 #include "src/window/initial_geometry.h"
+#include "src/window/monitor_area.h"
+#include "src/window/wayland_outputs.h"
 
 namespace kestrona::window {
 namespace {
@@ -17,19 +23,31 @@ GdkMonitor* opening_monitor(GdkDisplay* display) {
     return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
-WorkArea work_area_of(GdkMonitor* monitor) {
+WorkArea work_area_of(GdkDisplay* display, GdkMonitor* monitor) {
     if (monitor == nullptr) return {};
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
-    return {.x = area.x, .y = area.y, .width = area.width, .height = area.height,
-            .scale = gdk_monitor_get_scale_factor(monitor)};
+    const WorkArea reported{.x = area.x, .y = area.y, .width = area.width, .height = area.height,
+                            .scale = gdk_monitor_get_scale_factor(monitor)};
+#ifdef GDK_WINDOWING_WAYLAND
+    // Only a scaled Wayland monitor may come in device pixels; only then are the outputs asked.
+    if (reported.scale > 1 && GDK_IS_WAYLAND_DISPLAY(display)) {
+        GdkRectangle whole{};
+        gdk_monitor_get_geometry(monitor, &whole);
+        const auto outputs = wayland_output_modes(gdk_wayland_display_get_wl_display(display));
+        return logical_work_area(reported, {whole.x, whole.y, whole.width, whole.height}, outputs);
+    }
+#else
+    (void)display;
+#endif
+    return reported;
 }
 
 }  // namespace
 
 void place_initially(GtkWindow* window) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    const InitialGeometry geometry = initial_geometry(work_area_of(display ? opening_monitor(display) : nullptr));
+    const InitialGeometry geometry = initial_geometry(display ? work_area_of(display, opening_monitor(display)) : WorkArea{});
 
     gtk_window_set_default_size(window, geometry.size.width, geometry.size.height);
     GdkGeometry limits{};

@@ -16,7 +16,7 @@ import subprocess
 
 from cases import GNOME, GNOME_HIDPI, X11, Case, Context, check, equal, on_desktops
 from cases_instance import LINK, QUERY, start
-from cases_titlebar import TitleBar, drag_window
+from cases_titlebar import TitleBar, drag_window, geometry, settled
 from harness.desktops import Rect, X11Desktop
 from harness.session import LAUNCHER_ENTRY, ShellRun
 from harness.waiting import poll
@@ -157,12 +157,28 @@ def maximised_window_is_not_resized_by_its_edge(ctx: Context):
     check(info.maximized and info.rect == area, f"the maximised window changed: {info}")
 
 
+def restore_if_maximised(ctx: Context, bar: TitleBar) -> bool:
+    """GNOME maximises a new window nearly as large as its screen (a small or a scaled one).
+    Restored, the window takes the size the shell chose for the screen, which fits it."""
+    if not bar.info().maximized:
+        return False
+    area = ctx.desktop.work_area(bar.window)
+    bar.press("toggleMaximize")
+    poll(lambda: not bar.info().maximized, ctx.left(), "the maximised state to end")
+    bar.layout = geometry(ctx, bar.run, bar.layout["sequence"])
+    bar.rect = settled(ctx, bar.window, tuple(v * ctx.scale for v in bar.layout["viewport"]))
+    check(bar.rect.width < area.width and bar.rect.height < area.height,
+          f"the restored window {bar.rect} does not fit the work area {area}")
+    return True
+
+
 # Window events.
 
 def window_events_reach_the_shell(ctx: Context):
     """Focus and blur, resize and move, and the close, as the shell's event bus carries them."""
     bar = TitleBar(ctx)
     run = bar.run
+    restore_if_maximised(ctx, bar)
     wait_event(ctx, run, "bridge://resize", payload={"width": bar.rect.width, "height": bar.rect.height})
     heard = wait_event(ctx, run, "bridge://focus")
 
@@ -278,6 +294,8 @@ def page_sees_scale_2_and_the_title_bar_drags(ctx: Context):
     wait_event(ctx, bar.run, "bridge://resize", payload={"width": bar.rect.width, "height": bar.rect.height})
     scaled = [p for name, p in window_events(bar.run) if name == "bridge://scale-change"]
     check(all(p["scaleFactor"] == 2 for p in scaled), f"scale changes reported: {scaled}")
+    if restore_if_maximised(ctx, bar):
+        wait_event(ctx, bar.run, "bridge://resize", payload={"width": bar.rect.width, "height": bar.rect.height})
     origin = bar.rect.origin
     nudged = drag_window(ctx, bar.window, bar.point("drag"), origin, (200, 100))
     moved = bar.info().rect
