@@ -96,7 +96,8 @@ def resized(rect: Rect, at: tuple[float, float], by: tuple[int, int]) -> Rect:
 
 
 def near(rect: Rect, expected: Rect) -> bool:
-    """Equal within a pixel: GNOME Shell may end a corner's resize a pixel from the pointer."""
+    """Equal within a pixel: GNOME Shell may end a corner's resize a pixel from the pointer, and
+    move the opposite corner by one."""
     return all(abs(a - b) <= 1 for a, b in zip((rect.x, rect.y, rect.width, rect.height),
                                                 (expected.x, expected.y, expected.width, expected.height)))
 
@@ -142,7 +143,8 @@ def each_edge_resizes_down_to_the_minimum(ctx: Context):
     final = drag_edge(ctx, bar.window, press_point(rect, (1, 1)), (-600, -600),
                       lambda r: r.size == minimum or r.width < minimum[0] or r.height < minimum[1])
     equal(final.size, minimum, "the window's size after a drag past its minimum")
-    equal(final.origin, rect.origin, "the window's origin after the bottom-right corner was dragged")
+    check(near(Rect(*final.origin, *minimum), Rect(*rect.origin, *minimum)),
+          f"the window's origin moved from {rect.origin} to {final.origin} when its bottom-right corner was dragged")
 
 
 def maximised_window_is_not_resized_by_its_edge(ctx: Context):
