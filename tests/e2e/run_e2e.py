@@ -89,12 +89,17 @@ def main(argv) -> int:
     failures = 0
     try:
         if needs_session:
+            from harness.gnome import GnomeUnavailable
             from harness.session import Options, Session
             started = time.monotonic()
             setup = setups[0]
-            session = Session(Options(app_host=args.app_host, window_manager=not args.no_window_manager,
-                                      desktop=setup.name, monitor=setup.monitor, scale=setup.scale,
-                                      shell=os.path.abspath(args.shell)))
+            try:
+                session = Session(Options(app_host=args.app_host, window_manager=not args.no_window_manager,
+                                          desktop=setup.name, monitor=setup.monitor, scale=setup.scale,
+                                          shell=os.path.abspath(args.shell)))
+            except GnomeUnavailable as error:
+                print(f"run_e2e.py: FAILED, not skipped: {error}", file=sys.stderr)
+                return 1
             print(f"session ready in {time.monotonic() - started:.1f} s", flush=True)
         for case in selected:
             ctx = Context(session if case.suite != "no-display" else None, os.path.abspath(args.shell),
