@@ -160,6 +160,20 @@ def deep_link_callback_for(link: str, expected_query: str):
     return case
 
 
+def wait_handler_registered(ctx: Context, run: ShellRun):
+    """Waits until the run has made itself the desktop's handler of kestrona links."""
+    mimeapps = os.path.join(run.env["XDG_CONFIG_HOME"], "mimeapps.list")
+
+    def registered():
+        try:
+            with open(mimeapps, encoding="utf-8") as f:
+                return "x-scheme-handler/kestrona=" in f.read()
+        except FileNotFoundError:
+            return False
+
+    poll(registered, ctx.left(), "the handler registration after the first load")
+
+
 def no_sign_in_callback_for(arguments: list[str]):
     """Arguments that are not a lone kestrona link lead to the sign-in page and nothing else.
     The handler registration, which starts after the first page has loaded, marks the moment by
@@ -167,16 +181,7 @@ def no_sign_in_callback_for(arguments: list[str]):
     def case(ctx: Context):
         run = ctx.launch(arguments)
         ctx.wait_loaded(run)
-        mimeapps = os.path.join(run.env["XDG_CONFIG_HOME"], "mimeapps.list")
-
-        def registered():
-            try:
-                with open(mimeapps, encoding="utf-8") as f:
-                    return "x-scheme-handler/kestrona=" in f.read()
-            except FileNotFoundError:
-                return False
-
-        poll(registered, ctx.left(), "the handler registration after the first load")
+        wait_handler_registered(ctx, run)
         equal([r.line() for r in run.requests() if r.path == "/auth/callback"], [],
               f"callbacks for the arguments {arguments}")
     return case

@@ -14,7 +14,7 @@ import os
 import re
 import subprocess
 
-from cases import GNOME, GNOME_HIDPI, X11, Case, Context, check, equal, on_desktops
+from cases import GNOME, GNOME_HIDPI, X11, Case, Context, check, equal, on_desktops, wait_handler_registered
 from cases_instance import LINK, QUERY, start
 from cases_titlebar import TitleBar, drag_window, geometry, settled
 from harness.desktops import Rect, X11Desktop
@@ -238,9 +238,7 @@ def desktop_link_cold_starts_the_shell_on_the_callback(ctx: Context):
     the real xdg-open, in the GNOME session, with nothing of the shell running."""
     registering = ctx.launch()
     ctx.wait_loaded(registering)
-    mimeapps = os.path.join(registering.env["XDG_CONFIG_HOME"], "mimeapps.list")
-    poll(lambda: os.path.exists(mimeapps) and "x-scheme-handler/kestrona=" in open(mimeapps, encoding="utf-8").read(),
-         ctx.left(), "the handler registration")
+    wait_handler_registered(ctx, registering)
     ctx.desktop.request_close(ctx.the_window(registering))
     equal(registering.wait_exit(ctx.left()), 0, "exit status of the registering run")
 

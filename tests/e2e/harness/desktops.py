@@ -114,8 +114,7 @@ class X11Desktop:
         x11.screenshot(self.display, path, (rect.x, rect.y, rect.width, rect.height) if rect else None)
 
     def _xdotool(self, *args: str):
-        out = display._x(self.display, "xdotool", *args)
-        return out
+        display._x(self.display, "xdotool", *args)
 
 
 class GnomeDesktop:

@@ -126,7 +126,7 @@ class GnomeShell:
         """The virtual monitor at a whole-number scale, as the desktop's display settings would
         keep it. Its connector, vendor, product and serial are the ones the Shell gives its first
         virtual monitor."""
-        folder = os.path.join(self.env["XDG_CONFIG_HOME"])
+        folder = self.env["XDG_CONFIG_HOME"]
         os.makedirs(folder, exist_ok=True)
         width, height = self.size
         with open(os.path.join(folder, "monitors.xml"), "w", encoding="utf-8") as f:
