@@ -21,6 +21,9 @@ constexpr const char* typical_address =
 // The same address on an international host: the one case that runs the UTS #46 processing.
 constexpr const char* international_address =
     "https://b\xC3\xBC" "cher.kestrona.test/auth/callback?code=4f9a1c2e&state=b81d#signed-in";
+// The same host as the address shows it, in ASCII with an "xn--" label.
+constexpr const char* ascii_xn_address =
+    "https://xn--bcher-kva.kestrona.test/auth/callback?code=4f9a1c2e&state=b81d#signed-in";
 
 void parse_ours(benchmark::State& state) {
     for (auto _ : state) {
@@ -37,6 +40,14 @@ void parse_international_ours(benchmark::State& state) {
     }
 }
 BENCHMARK(parse_international_ours);
+
+void parse_ascii_xn_ours(benchmark::State& state) {
+    for (auto _ : state) {
+        auto url = url::parse(ascii_xn_address);
+        benchmark::DoNotOptimize(url);
+    }
+}
+BENCHMARK(parse_ascii_xn_ours);
 
 void parse_floor(benchmark::State& state) {
     for (auto _ : state) {
@@ -126,6 +137,8 @@ int main(int argc, char** argv) {
     reporter.print_ratio("parse (url::parse / g_uri_parse)", "parse_ours", "parse_floor");
     reporter.print_ratio("parse international host (url::parse / g_uri_parse of the typical address)",
                          "parse_international_ours", "parse_floor");
+    reporter.print_ratio("parse ASCII host with an xn-- label (url::parse / g_uri_parse of the typical address)",
+                         "parse_ascii_xn_ours", "parse_floor");
     reporter.print_ratio("match (remote pattern / one GRegex)", "match_ours", "match_floor");
     benchmark::Shutdown();
     return 0;

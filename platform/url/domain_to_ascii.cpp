@@ -11,23 +11,13 @@ namespace {
 
 constexpr char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-bool starts_with_ace_prefix(std::string_view label) {
-    return label.size() >= 4 && to_lower(label[0]) == 'x' && to_lower(label[1]) == 'n' && label[2] == '-' &&
-           label[3] == '-';
-}
-
-// The whole processing for an ASCII domain without a label that begins with "xn--": UTS #46 maps
-// nothing in ASCII but the capitals, every ASCII character is valid without the STD3 rules, and
-// an ASCII name is never a right-to-left one. Nothing for any other domain. Labels are split on
-// "." alone: in ASCII there is no other separator.
-std::optional<std::string> ascii_fast_path(std::string_view domain) {
+// The whole processing of an all-ASCII domain: lower-casing, nothing else. Nothing for any other
+// domain, which UTS #46 has to map and encode.
+std::optional<std::string> ascii_lowercase(std::string_view domain) {
     std::string out(domain.size(), '\0');
-    bool label_start = true;
     for (std::size_t i = 0; i < domain.size(); ++i) {
         const char c = domain[i];
         if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-        if (label_start && starts_with_ace_prefix(domain.substr(i))) return std::nullopt;
-        label_start = c == '.';
         out[i] = to_lower(c);
     }
     return out;
@@ -57,7 +47,9 @@ std::optional<std::string> apply_newer_mappings(std::string_view domain) {
     return out;
 }
 
-// UTS #46 forbids a label to begin with "xn--" after decoding when hyphens are not checked.
+// UTS #46 forbids a label to begin with "xn--" after decoding when hyphens are not checked. Only
+// a domain that was not all ASCII gets here, and then each of its "xn--" labels, those written in
+// ASCII too, has been through ICU.
 bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
     for (std::size_t start = 0;;) {
         const std::size_t dot = ascii.find('.', start);
@@ -75,7 +67,7 @@ bool has_label_decoding_to_ace_prefix(std::string_view ascii) {
 
 std::expected<std::string, UrlError> domain_to_ascii(std::string_view domain) {
     std::string result;
-    if (auto lowered = ascii_fast_path(domain)) {
+    if (auto lowered = ascii_lowercase(domain)) {
         result = std::move(*lowered);
     } else {
         const auto mapped = apply_newer_mappings(domain);

@@ -32,6 +32,10 @@ TEST(NavigationPolicy, Verdicts) {
         {"http://other.example.test/", NavigationVerdict::open_in_browser},
         {"https://sub.app.kestrona.test/", NavigationVerdict::open_in_browser},
         {"https://app.kestrona.test.evil.test/", NavigationVerdict::open_in_browser},
+        // An all-ASCII host is read as it is written: its "xn--" labels, valid Punycode or not.
+        {"https://xn--zn7c.com/", NavigationVerdict::open_in_browser},
+        {"http://a.b.c.XN--pokxncvks/", NavigationVerdict::open_in_browser},
+        {"https://xn--1ug.app.kestrona.test/", NavigationVerdict::open_in_browser},
         {"mailto:someone@example.test", NavigationVerdict::stay},  // no host: stays in the window
         {"smb://fileserver/share", NavigationVerdict::refuse},
         {"file://fileserver/etc/passwd", NavigationVerdict::refuse},
@@ -74,17 +78,22 @@ TEST(NavigationPolicy, RefusesAddressesTheParserCannotRead) {
     EXPECT_TRUE(navigation_target("https://app.kestrona.test/a?b", reports, sink.get()));
     EXPECT_EQ(sink.text(), "");
 
-    // A label that decodes to one beginning with "xn--" again, which the web engine lets through.
-    const char* unreadable = "https://xn--xn---epa.example.test/p?code=secret#signed-in";
+    // An "xn--" label in an all-ASCII host is kept as it is, so the address is read and no report
+    // is made, even though the label decodes to one beginning with "xn--" again.
+    EXPECT_TRUE(navigation_target("https://xn--xn---epa.example.test/p?code=secret", reports, sink.get()));
+    EXPECT_EQ(sink.text(), "");
+
+    // The same label in a host that is not all ASCII: UTS #46 validates it, and refuses it.
+    const char* unreadable = "https://xn--xn---epa.b\xC3\xBC" "cher.test/p?code=secret#signed-in";
     EXPECT_FALSE(navigation_target(unreadable, reports, sink.get()));
-    EXPECT_FALSE(navigation_target("https://xn--xn---epa.example.test/p?code=other", reports, sink.get()));
+    EXPECT_FALSE(navigation_target("https://xn--xn---epa.b\xC3\xBC" "cher.test/p?code=other", reports, sink.get()));
     EXPECT_FALSE(navigation_target("not a URL", reports, sink.get()));
     EXPECT_FALSE(navigation_target(nullptr, reports, sink.get()));
     const std::string text = sink.text();
     EXPECT_EQ(count_lines(text), 3) << text;  // the second address differs only in its query
     EXPECT_NE(text.find("navigation refused, the address cannot be parsed (invalid international domain name"),
               std::string::npos) << text;
-    EXPECT_NE(text.find("): https://xn--xn---epa.example.test/p\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("): https://xn--xn---epa.b%C3%BCcher.test/p\n"), std::string::npos) << text;
     EXPECT_NE(text.find("): not%20a%20URL\n"), std::string::npos) << text;
     EXPECT_NE(text.find("): (no address)\n"), std::string::npos) << text;
     for (const char* secret : {"code=", "secret", "signed-in", "other"}) EXPECT_EQ(text.find(secret), std::string::npos) << secret;

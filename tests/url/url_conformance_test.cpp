@@ -1,6 +1,5 @@
 // The conformance table: every case of urltestdata.json is parsed (against its base, if any) and
 // compared with the expected components, or expected to fail.
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,26 +13,12 @@ namespace {
 
 using kestrona::url::Url;
 
-// Cases of this copy of the data whose expectation the rules have changed since it was taken.
-// Hosts that are ASCII but hold a label beginning with "xn--" now go through UTS #46 too, which
-// refuses a label that does not decode, or decodes to nothing or to ASCII only; the copy still
-// expects these to pass unchecked. They are held to the newer rule, failure.
-constexpr const char* now_refused[] = {
-    "http://a.b.c.xn--pokxncvks", "http://10.0.0.xn--pokxncvks", "http://a.b.c.XN--pokxncvks",
-    "http://a.b.c.Xn--pokxncvks", "http://10.0.0.XN--pokxncvks", "http://10.0.0.xN--pokxncvks",
-    "file://xn--/p",              "https://xn--/",
-};
-
-bool is_now_refused(const std::string& input) {
-    return std::find(std::begin(now_refused), std::end(now_refused), input) != std::end(now_refused);
-}
-
 std::string port_text(const Url& url) { return url.port() ? std::to_string(*url.port()) : std::string{}; }
 
 // The mismatches of one case, as readable text; empty when the case passes.
 std::string check_case(const nlohmann::json& test) {
     const std::string input = test.at("input").get<std::string>();
-    const bool expect_failure = test.value("failure", false) || is_now_refused(input);
+    const bool expect_failure = test.value("failure", false);
     std::expected<Url, kestrona::url::UrlError> parsed;
     if (test.contains("base") && test.at("base").is_string()) {
         parsed = kestrona::url::parse(input, test.at("base").get<std::string>());
@@ -76,11 +61,9 @@ TEST(UrlConformance, EveryCaseOfTheWebPlatformTable) {
     const auto table = nlohmann::json::parse(file);
     int passed = 0;
     int total = 0;
-    int changed = 0;
     for (const auto& test : table) {
         if (!test.is_object()) continue;  // comments between the cases
         ++total;
-        if (!test.value("failure", false) && is_now_refused(test.at("input").get<std::string>())) ++changed;
         const std::string problems = check_case(test);
         if (problems.empty()) {
             ++passed;
@@ -89,10 +72,8 @@ TEST(UrlConformance, EveryCaseOfTheWebPlatformTable) {
                           << ": " << problems;
         }
     }
-    std::cout << "URL conformance: " << passed << " of " << total << " cases pass (" << changed
-              << " of them held to a newer expectation)\n";
+    std::cout << "URL conformance: " << passed << " of " << total << " cases pass\n";
     EXPECT_GT(total, 800);
-    EXPECT_EQ(changed, static_cast<int>(std::size(now_refused))) << "a case of the newer rule is no longer in the data";
 }
 
 }  // namespace

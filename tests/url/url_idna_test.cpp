@@ -1,5 +1,5 @@
 // International domain names: the UTS #46 rules that URL hosts follow, case tables per rule, the
-// ASCII fast path against the full processing, and the characters newer than the system's ICU.
+// all-ASCII hosts that are only lower-cased, and the characters newer than the system's ICU.
 #include <string>
 #include <vector>
 
@@ -150,34 +150,76 @@ TEST(UrlIdna, AppliesTheBidiAndJoinerRules) {
     });
 }
 
-TEST(UrlIdna, ValidatesXnLabels) {
+// An all-ASCII host is only lower-cased: its "xn--" labels are kept whether or not they are
+// valid Punycode, as the web engine keeps them. The checks of every host still apply.
+TEST(UrlIdna, KeepsXnLabelsOfAsciiHosts) {
     expect_hosts({
         {"xn--bcher-kva.example", "xn--bcher-kva.example", "valid Punycode stays as it is"},
-        {"XN--BCHER-KVA.Example", "xn--bcher-kva.example", "the prefix and Punycode are read case-insensitively"},
+        {"XN--BCHER-KVA.Example", "xn--bcher-kva.example", "the prefix and Punycode are lower-cased"},
         {"a.Xn--ls8h.", "a.xn--ls8h.", "a later label, and a trailing dot"},
         {"xn--zca", "xn--zca", "a deviation character inside Punycode"},
-        {"xn--4ca.\xC3\xA4", "xn--4ca.xn--4ca", "Punycode and Unicode in one name"},
-        {"xn--ab---ooa", "xn--ab---ooa", "decodes to a label with hyphens in third and fourth place, not \"xn--\""},
+        {"xn--ab---ooa", "xn--ab---ooa", "decodes to a label with hyphens in third and fourth place"},
+        {"xn--a", "xn--a", "would decode to a disallowed code point"},
+        {"XN--A", "xn--a", "the same, lower-cased"},
+        {"xn--", "xn--", "would decode to nothing"},
+        {"xn--a-", "xn--a-", "would decode to ASCII only"},
+        {"xn---", "xn---", "Punycode without code points"},
+        {"xn--zca.xn--a", "xn--zca.xn--a", "a valid and an invalid label side by side"},
+        {"a.xn--pokxncvks", "a.xn--pokxncvks", "would decode to characters that are not in mapped form"},
+        {"10.0.0.XN--pokxncvks", "10.0.0.xn--pokxncvks", "a name of numbers that ends in an \"xn--\" label"},
+        {"xn--1ug.example", "xn--1ug.example", "would decode to a joiner out of context"},
+        {"xn--zn7c.com", "xn--zn7c.com", "would decode to REPLACEMENT CHARACTER, which is disallowed"},
+        {"a.b.xn--c-bcb.d", "a.b.xn--c-bcb.d", "would decode to a label that begins with a combining mark"},
+        {"xn--xn---epa", "xn--xn---epa", "would decode to a label that itself begins with \"xn--\""},
+        {"xn--7ba", "xn--7ba", "would decode to a capital letter"},
+        {"xn--e-xbb", "xn--e-xbb", "would decode to text that is not in NFC"},
+        {"xn--a-zhc", "xn--a-zhc", "would decode to a label that breaks the Bidi rules"},
+        {"xn--%41", "xn--a", "percent-decoded, then lower-cased"},
     });
     expect_refused({
-        {"xn--", "decodes to nothing"},
-        {"xn--a-", "decodes to ASCII only"},
-        {"xn---", "Punycode without code points"},
-        {"xn--a", "decodes to a disallowed code point"},
-        {"a.b.c.xn--pokxncvks", "decodes to unassigned code points"},
-        {"10.0.0.XN--pokxncvks", "decodes to unassigned code points"},
-        {"xn--xn---epa", "decodes to a label that itself begins with \"xn--\""},
-        {"xn--7ba", "decodes to a capital letter, which is not in mapped form"},
-        {"xn--e-xbb", "decodes to text that is not in NFC"},
-        {"xn--a-zhc", "decodes to a label that breaks the Bidi rules"},
-        {"xn--xn--\xC3\xA4", "Punycode holds non-ASCII"},
-        {"\xEF\xBD\x98\xEF\xBD\x8E--a", "full-width letters map to an \"xn--\" label that is no Punycode"},
+        {"xn--a<b", "a forbidden domain code point"},
+        {"xn--a%25", "a percent sign once decoded"},
+        {"xn--a\x7F", "DELETE is a forbidden domain code point"},
+        {"xn--a.123", "ends in a number but is no IPv4 address"},
+        {"xn--a.0x", "ends in a hexadecimal number but is no IPv4 address"},
     });
 }
 
-// The fast path must give exactly what the whole processing gives: for every ASCII character
-// inside a label, at the edges of labels, and in the shapes that involve the rules URLs turn off.
-TEST(UrlIdna, AsciiFastPathAgreesWithTheFullProcessing) {
+// A host that is not all ASCII goes through UTS #46 whole, so its "xn--" labels are validated,
+// those written in ASCII as well as those that mapping produces.
+TEST(UrlIdna, ValidatesXnLabelsOfOtherHosts) {
+    expect_hosts({
+        {"xn--4ca.\xC3\xA4", "xn--4ca.xn--4ca", "Punycode and Unicode in one name"},
+        {"XN--BCHER-KVA.\xC3\xA4", "xn--bcher-kva.xn--4ca", "valid Punycode beside Unicode"},
+    });
+    expect_refused({
+        {"xn--a.\xC3\xA4", "decodes to a disallowed code point"},
+        {"xn--.\xC3\xA4", "decodes to nothing"},
+        {"xn--a-.\xC3\xA4", "decodes to ASCII only"},
+        {"a.xn--pokxncvks.\xC3\xA4", "decodes to characters that are not in mapped form"},
+        {"xn--xn---epa.\xC3\xA4", "decodes to a label that itself begins with \"xn--\""},
+        {"xn--7ba.\xC3\xA4", "decodes to a capital letter, which is not in mapped form"},
+        {"xn--e-xbb.\xC3\xA4", "decodes to text that is not in NFC"},
+        {"xn--xn--\xC3\xA4", "Punycode holds non-ASCII"},
+        {"\xEF\xBD\x98\xEF\xBD\x8E--a", "full-width letters map to an \"xn--\" label that is no Punycode"},
+        {"xn--a.%C3%A4", "the same once percent-decoded"},
+    });
+}
+
+// What UTS #46 would give the hosts that are now only lower-cased. Without an "xn--" label it is
+// the same, refusals included: for every ASCII character inside a label, at the edges of labels,
+// and in the shapes that involve the rules URLs turn off. With "xn--" labels it is the same
+// wherever UTS #46 accepts them; it refuses the others, which lower-casing keeps.
+std::expected<std::string, url::UrlError> through_uts46(const std::string& input) {
+    const auto full = detail::uts46_to_ascii(input);
+    if (!full || full->text.empty()) return std::unexpected(url::UrlError{});
+    for (const char c : full->text) {
+        if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) return std::unexpected(url::UrlError{});
+    }
+    return full->text;
+}
+
+TEST(UrlIdna, AsciiLowerCasingAgreesWithUts46WhereUts46Accepts) {
     std::vector<std::string> inputs = {
         "EXAMPLE.com", "a..b", ".", "a.", ".a", "-a-.b", "ab--c", "1a.b", "xn-a.b", "axn--b.c", "a.xn-",
         std::string(300, 'a') + ".Test", "a_b", "a.b.c.d.e.f",
@@ -187,21 +229,18 @@ TEST(UrlIdna, AsciiFastPathAgreesWithTheFullProcessing) {
         inputs.push_back(std::string(1, static_cast<char>(c)));
     }
     for (const auto& input : inputs) {
-        const auto fast = detail::domain_to_ascii(input);
-        auto full = detail::uts46_to_ascii(input);
-        std::expected<std::string, url::UrlError> expected = std::unexpected(url::UrlError{});
-        if (full && !full->text.empty()) {
-            expected = full->text;
-            for (const char c : full->text) {
-                if (detail::is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
-                    expected = std::unexpected(url::UrlError{});
-                }
-            }
+        const auto lowered = detail::domain_to_ascii(input);
+        const auto expected = through_uts46(input);
+        ASSERT_EQ(lowered.has_value(), expected.has_value()) << "input of " << input.size() << " bytes: " << input;
+        if (lowered) {
+            EXPECT_EQ(*lowered, *expected) << input;
         }
-        ASSERT_EQ(fast.has_value(), expected.has_value()) << "input of " << input.size() << " bytes: " << input;
-        if (fast) {
-            EXPECT_EQ(*fast, *expected) << input;
-        }
+    }
+    for (const char* input : {"XN--BCHER-KVA.Example", "a.Xn--ls8h.", "xn--zca", "xn--ab---ooa", "xn--4ca.B"}) {
+        const auto lowered = detail::domain_to_ascii(input);
+        const auto expected = through_uts46(input);
+        ASSERT_TRUE(lowered && expected) << input;
+        EXPECT_EQ(*lowered, *expected) << input;
     }
 }
 

@@ -46,10 +46,20 @@ const std::vector<SetterCase> setter_cases = {
     {"sc://u@x/", &Url::set_host, "", "sc://u@x/"},
     {"mailto:a", &Url::set_host, "x", "mailto:a"},
     {"file://host/p", &Url::set_host, "localhost", "file:///p"},
+    // host and hostname read a host as the parser does: an all-ASCII one is only lower-cased, its
+    // "xn--" labels kept; any other one goes through UTS #46, which validates them.
+    {"http://example.com/", &Url::set_host, "a.b.c.XN--pokxncvks:81", "http://a.b.c.xn--pokxncvks:81/"},
+    {"https://example.com/", &Url::set_host, "xn--", "https://xn--/"},
+    {"http://example.com/", &Url::set_host, "xn--a.\xC3\xA4", "http://example.com/"},
+    {"http://example.com/", &Url::set_host, "xn--a<b", "http://example.com/"},
     // hostname: a port is refused.
     {"http://example.com:8080/", &Url::set_hostname, "other.org:99", "http://example.com:8080/"},
     {"http://example.com/", &Url::set_hostname, "[::1]", "http://[::1]/"},
     {"http://example.com/", &Url::set_hostname, "0x7f.1", "http://127.0.0.1/"},
+    {"http://example.com:8080/", &Url::set_hostname, "Xn--zca.xn--A", "http://xn--zca.xn--a:8080/"},
+    {"http://example.com/", &Url::set_hostname, "10.0.0.xn--pokxncvks", "http://10.0.0.xn--pokxncvks/"},
+    {"http://example.com/", &Url::set_hostname, "xn--a.123", "http://example.com/"},
+    {"http://example.com/", &Url::set_hostname, "xn--xn---epa.\xC3\xA4", "http://example.com/"},
     // port: digits up to the first other character; the default port reads as none.
     {"http://example.com/", &Url::set_port, "8080", "http://example.com:8080/"},
     {"http://example.com:8080/", &Url::set_port, "80", "http://example.com/"},
