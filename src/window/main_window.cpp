@@ -7,7 +7,7 @@
 #include "src/config.h"
 #include "src/shell/addresses.h"
 #include "src/window/crash_recovery.h"
-#include "src/window/initial_placement.h"
+#include "src/window/placement/initial_placement.h"
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"

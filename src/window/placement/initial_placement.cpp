@@ -1,12 +1,12 @@
-#include "src/window/initial_placement.h"
+#include "src/window/placement/initial_placement.h"
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
 
-#include "src/window/initial_geometry.h"
-#include "src/window/monitor_area.h"
-#include "src/window/wayland_outputs.h"
+#include "src/window/placement/initial_geometry.h"
+#include "src/window/placement/monitor_area.h"
+#include "src/window/placement/wayland_outputs.h"
 
 namespace kestrona::window {
 namespace {
