@@ -14,6 +14,7 @@
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
 #include "src/window/resize_edge.h"
+#include "src/window/spelling/spell_checking.h"
 #include "src/window/web_view_factory.h"
 #include "src/window/window_background.h"
 #include "src/window/zoom/zoom_keys.h"
@@ -109,6 +110,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     auto& bridge = app.web_view_bridge();
     g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
     WebKitWebView* webview = create_web_view(content);
+    spelling::check_spelling(webkit_web_view_get_context(webview));
     bridge.attach(webview, main_window_label, main_window_label, *start);
     use_product_background(GTK_WINDOW(window), webview);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
