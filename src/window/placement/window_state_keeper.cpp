@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "src/window/placement/window_state_file.h"
 #include "src/window/zoom/zoom_ladder.h"
