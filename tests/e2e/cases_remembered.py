@@ -67,8 +67,10 @@ def zoom_keys_zoom_and_the_level_comes_back(ctx: Context):
     ctx.desktop.activate(window)
     ctx.desktop.key("ctrl+equal")
     # 110 %: the same window holds fewer CSS pixels, about 1164x756 of them.
-    zoomed = first.wait_result(lambda d: d.get("page") == "titlebar" and d.get("event") == "geometry"
-                               and d["viewport"][0] < plain["viewport"][0], ctx.left(), "a narrower viewport after Ctrl+=").data
+    def narrower(d):
+        return d.get("page") == "titlebar" and d.get("event") == "geometry" and d["viewport"][0] < 1280
+
+    zoomed = first.wait_result(narrower, ctx.left(), "a narrower viewport after Ctrl+=").data
     width, height = zoomed["viewport"]
     check(abs(width - 1280 / 1.1) <= 1 and abs(height - 832 / 1.1) <= 1, f"the viewport at 110 %: {width}x{height}")
     wait_saved(ctx, first, ["zoom=1.1"])
