@@ -22,7 +22,7 @@ std::vector<std::string> checked_languages(WebKitWebContext* context) {
 TEST(SpellChecking, OnInAnInstalledLanguageWhereTheLocaleHasNone) {
     const bool installed = g_file_test("/usr/share/hunspell/en_US.dic", G_FILE_TEST_EXISTS);
     if (!installed) GTEST_SKIP() << "no en_US dictionary installed (scripts/setup.sh installs one)";
-    g_autoptr(WebKitWebContext) context = webkit_web_context_new_ephemeral();
+    WebKitWebContext* context = webkit_web_context_get_default();
     // A locale of no installed dictionary still gets one that is installed.
     const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::pair<const char*, std::string>> previous;

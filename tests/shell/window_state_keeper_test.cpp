@@ -14,6 +14,7 @@
 #include "src/window/placement/window_state_keeper.h"
 #include "src/window/zoom/zoom_keys.h"
 #include "tests/commands/window_manager.h"
+#include "tests/support/engine_web_view.h"
 
 namespace kestrona::window {
 namespace {
@@ -46,7 +47,8 @@ protected:
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
         gtk_window_set_default_size(GTK_WINDOW(window_), 1000, 700);
-        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+        g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+        view_ = testsupport::new_engine_web_view(webkit_web_context_get_default(), content);
         gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     }
     void TearDown() override {
