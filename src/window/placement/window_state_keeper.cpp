@@ -41,8 +41,9 @@ public:
     }
 
     void configured() {
-        // The size is taken only when the window is still: a configure that comes before the
-        // window manager's word that it maximised the window carries the maximised size.
+        // Only noted here and taken when the window is still (save): a configure can come before
+        // the window manager's word that it maximised the window, carrying the maximised size,
+        // and by the time the window is still that word has come.
         int width = 0, height = 0;
         gtk_window_get_size(window_, &width, &height);
         pending_size_ = LogicalSize{width, height};
