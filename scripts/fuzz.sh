@@ -14,9 +14,11 @@ mapfile -t all_targets < <(find fuzz -mindepth 2 -maxdepth 2 -name CMakeLists.tx
 targets=("${@:-${all_targets[@]}}")
 
 mkdir -p "$build_dir"
-CC=clang-19 CXX=clang++-19 cmake -S . -B "$build_dir" -DKESTRONA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-19 CXX=clang++-19 cmake -S . -B "$build_dir" -DKESTRONA_FUZZ=ON -DKESTRONA_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRONA_APP_HOST=app.kestrona.test > "$build_dir/configure.log" 2>&1 || { cat "$build_dir/configure.log"; exit 1; }
 cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+# scripts/test.sh builds the targets ahead, while other tests run, and runs them later.
+[ "${KESTRONA_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 mkdir -p "$build_dir/findings"
 status=0

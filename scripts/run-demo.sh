@@ -9,7 +9,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KESTRONA_BUILD_DIR:-${repo}/build}"
 app_host="app.kestrona.test"
 
-cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST="${app_host}"
+cmake -S "${repo}" -B "${build}" -DKESTRONA_APP_HOST="${app_host}" -DKESTRONA_WERROR=ON
 cmake --build "${build}" -j "${KESTRONA_BUILD_JOBS:-2}" --target kestrona
 
 # The namespaces the session runs in need root (or unprivileged user namespaces).

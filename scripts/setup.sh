@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git
   # libraries the shell links against
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libglib2.0-dev libglib2.0-dev-bin
   libbrotli-dev nlohmann-json3-dev libicu-dev libwayland-dev

@@ -1,31 +1,91 @@
 #!/usr/bin/env bash
 # Builds the shell and runs every test:
-#   1. the release build: unit tables, conformance data, the real engine under a private virtual
-#      display, and the end-to-end cases against the stand-in application;
-#   2. the same tests again with the shell and the tests built with AddressSanitizer and
-#      UndefinedBehaviorSanitizer: unit tables, the real engine under its private display and the
-#      end-to-end cases on X11; leaks are checked, with the system libraries' own in tests/lsan.supp
-#      (the GNOME suites, label "gnome", run in stage 1 only: they run the same cases and the same
-#      code of the shell as the X11 suites, and under the sanitizers they took 6.7 minutes instead
-#      of 2.5 on a 2-core machine, too slow for the scale-2 screen to keep up);
-#   3. the event bus, channel queue and worker pool tests under ThreadSanitizer;
-#   4. every fuzz target for a short, fixed time.
+#   1. the release build (Release, warnings as errors): unit tables, conformance data, the real
+#      engine under a private virtual display, and the end-to-end cases against the stand-in
+#      application;
+#   2. the Debian package, built exactly as README.md tells a packager, then checked: its files,
+#      validators, a stripped executable that links and runs (tests/packaging/check_package.sh);
+#   3. the same tests as stage 1 again with the shell and the tests built with AddressSanitizer
+#      and UndefinedBehaviorSanitizer: unit tables, the real engine under its private display and
+#      the end-to-end cases on X11; leaks are checked, with the system libraries' own in
+#      tests/lsan.supp (the GNOME suites, label "gnome", run in stage 1 only: they run the same
+#      cases and the same code of the shell as the X11 suites, and under the sanitizers they took
+#      6.7 minutes instead of 2.5 on a 2-core machine, too slow for the scale-2 screen to keep up);
+#   4. the event bus, channel queue and worker pool tests under ThreadSanitizer;
+#   5. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
+#
+# The builds of stages 2 to 5 (scripts/build-stage.sh) run one after another in the background
+# while stage 1's tests run, at the lowest priority and in a session of their own (the desktop
+# sessions of the end-to-end cases are sessions of their own too, and the scheduler shares the
+# processor between sessions before priorities count): they take only the processor time the
+# tests leave idle, which the end-to-end cases leave plenty of. Each stage waits for its build.
+#
+# Builds use Ninja and, where it is installed, ccache: the package of stage 2 is then made from
+# the objects stage 1 compiled (the same Release flags; only the three files that read the
+# application host differ), and a later run on the same machine compiles only what changed.
+# -Werror is left out of ccache's key so that stage 1's objects serve the package build, which a
+# packager configures without it; stage 1 always compiles first, so an object in the cache has
+# compiled without a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${KESTRONA_JOBS:-$(nproc)}
-host=app.kestrona.test
 export CTEST_OUTPUT_ON_FAILURE=1
+# New build folders use Ninja; one configured before keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
+if command -v ccache > /dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_IGNOREOPTIONS=-Werror
+fi
 
-stage() { printf '\n==== %s\n' "$*"; }
+started=$SECONDS
+stage() { printf '\n==== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 
 stage "release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRONA_APP_HOST=$host
-cmake --build build -j "$jobs"
+./scripts/build-stage.sh release "$jobs"
+
+logs=$PWD/build/stage-logs
+background=""
+if [ "${KESTRONA_QUICK:-0}" != 1 ]; then
+  rm -rf "$logs" && mkdir -p "$logs"
+  # Each build leaves its output in NAME.log and its exit status in NAME.status; the first that
+  # fails ends the chain.
+  setsid bash -c '
+    echo 19 > /proc/self/autogroup 2> /dev/null || true
+    for name in package asan tsan fuzz; do
+      status=0
+      nice -n 19 ./scripts/build-stage.sh "$name" "$1" > "$2/$name.log" 2>&1 || status=$?
+      echo "$status" > "$2/$name.status"
+      [ "$status" = 0 ] || exit "$status"
+    done' background-builds "$jobs" "$logs" < /dev/null &
+  background=$!
+  trap '[ -n "$background" ] && kill -TERM -- "-$background" 2> /dev/null; true' EXIT
+fi
+
+# Waits for a background build, shows its output and fails the run if the build failed.
+built() {
+  local name=$1
+  while [ ! -e "$logs/$name.status" ]; do
+    if ! kill -0 "$background" 2> /dev/null && [ ! -e "$logs/$name.status" ]; then
+      cat "$logs/$name.log" 2> /dev/null || true
+      echo "the background build '$name' ended without a status" >&2
+      exit 1
+    fi
+    sleep 1
+  done
+  cat "$logs/$name.log"
+  [ "$(cat "$logs/$name.status")" = 0 ] || { echo "the build '$name' failed" >&2; exit 1; }
+}
+
 ctest --test-dir build -j "$jobs" "$@"
 
 [ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
+
+stage "Debian package, as README.md makes it"
+built package
+tests/packaging/check_package.sh build-release/kestrona-desktop_*.deb app.kestrona.desktop app.kestrona.desktop \
+  16 32 48 128 256 512
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 # Every test of the release stage but the GNOME suites, through the same ctest registrations (so
@@ -38,9 +98,7 @@ stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 # depend on another file's globals at start-up; both are checked too. Reports go to files: the
 # end-to-end harness keeps the shell's own output to itself, and a shell that leaks on a path
 # whose exit status no case checks must still fail the stage.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_SANITIZE=ON -DKESTRONA_BUILD_BENCH=OFF \
-  -DKESTRONA_APP_HOST=$host
-cmake --build build-asan -j "$jobs"
+built asan
 reports=$PWD/build-asan/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
 asan_options=detect_leaks=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1
@@ -59,12 +117,12 @@ done
 [ "$asan_status" = 0 ] || { echo "AddressSanitizer/UndefinedBehaviorSanitizer stage failed" >&2; exit 1; }
 
 stage "ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKESTRONA_TSAN=ON -DKESTRONA_BUILD_BENCH=OFF \
-  -DKESTRONA_APP_HOST=$host
-cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests
+built tsan
 for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/transport/transport_tests; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp "$suite" --gtest_brief=1
 done
 
 stage "fuzzing"
+built fuzz
 ./scripts/fuzz.sh "${KESTRONA_FUZZ_SECONDS:-10}"
+stage "all stages passed"

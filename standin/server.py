@@ -26,10 +26,10 @@ from dataclasses import dataclass, field
 
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
 
-# A host that the web engine reads but the shell's URL parser refuses: its one non-ASCII label
-# decodes to a label that begins with "xn--" again. Pages name it as {{UNREADABLE_HOST}}; a
-# test that maps it to this server sees any load of it as a request.
-UNREADABLE_HOST = "xn--xn---epa.example.test"
+# An all-ASCII host with an "xn--" label that is not valid Punycode: the web engine and the
+# shell's URL parser both read it as written, lowercased, so it is just another host. Pages name
+# it as {{XN_HOST}}; a test that maps it to this server sees any load of it as a request.
+XN_HOST = "xn--xn---epa.example.test"
 
 # How long a page may hold a /gate request open. Longer than any test case, so a gate only
 # gives up on its own when the test that should have opened it has already failed.
@@ -119,7 +119,7 @@ class Standin:
             "{{OTHER_HOST}}": self.other_host,
             "{{OTHER_HOST_UPPER}}": self.other_host.upper(),
             "{{HTTP_PORT}}": str(http_port or ""),
-            "{{UNREADABLE_HOST}}": UNREADABLE_HOST,
+            "{{XN_HOST}}": XN_HOST,
         }
         if cert and key:
             self._https_context = _tls_context(cert, key)

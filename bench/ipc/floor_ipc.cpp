@@ -32,7 +32,11 @@ const std::string& raw_payload() {
 }
 
 const std::string& json_payload() {
-    static const std::string text = "\"" + std::string(kMiB - 2, 'j') + "\"";
+    static const std::string text = [] {
+        std::string quoted(kMiB, 'j');
+        quoted.front() = quoted.back() = '"';
+        return quoted;
+    }();
     return text;
 }
 

@@ -97,7 +97,9 @@ std::string generate_pattern_string(const PartList& parts, const ComponentOption
             if (part.modifier == Modifier::none) {
                 result += escape_pattern_string(part.value);
             } else {
-                result += "{" + escape_pattern_string(part.value) + "}" + modifier;
+                // Appended piece by piece: g++ 12 at -O3 misreads `"{" + std::string` as an
+                // overlapping copy (-Wrestrict), and the appends make no temporaries anyway.
+                result.append("{").append(escape_pattern_string(part.value)).append("}").append(modifier);
             }
             continue;
         }

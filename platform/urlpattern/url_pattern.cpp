@@ -10,13 +10,11 @@
 
 namespace kestrona::urlpattern {
 
-namespace {
-
+// The compiled components of a pattern; the matching code below takes them without naming the
+// class's private part. (Not in an anonymous namespace: the class's Impl derives from it.)
 struct Components {
     Component protocol, username, password, hostname, port, pathname, search, hash;
 };
-
-}  // namespace
 
 struct UrlPattern::Impl : Components {};
 

@@ -16,7 +16,7 @@ from typing import Callable
 
 from harness import desktops, display
 from harness.launchers import Call
-from harness.session import HTTP_PORT, START_QUERY, UNREADABLE_HOST, Session, ShellRun
+from harness.session import HTTP_PORT, START_QUERY, XN_HOST, Session, ShellRun
 from harness.waiting import Timeout, poll
 
 WINDOW_SIZE = (1280, 832)
@@ -328,21 +328,22 @@ def other_schemes_on_other_hosts_launch_nothing(ctx: Context):
     no_requests_to_other_host(ctx, run)
 
 
-def unreadable_address_is_refused_and_reported_once(ctx: Context):
-    run = ctx.launch(scenario="unreadable-address")
-    sentinel = f"https://{ctx.other}/sentinel?after=unreadable"
+def ascii_xn_host_is_another_host(ctx: Context):
+    run = ctx.launch(scenario="xn-host")
+    sentinel = f"https://{ctx.other}/sentinel?after=xn-host"
+    address = f"http://{XN_HOST}:{HTTP_PORT}/p"
     ctx.wait_launch(run, sentinel)
-    address = f"http://{UNREADABLE_HOST}:{HTTP_PORT}/p"
-    engine = ctx.wait_report(run, "engine", "unreadable-address")
+    engine = ctx.wait_report(run, "engine", "xn-host")
     equal(engine["engineHref"], address + "?code=secret#signed-in", "the web engine's reading of the address")
-    ctx.session.server.open_gate("unreadable-address")
-    ctx.wait_report(run, "stayed", "unreadable-address")
-    equal(run.launchers.calls(), [Call("xdg-open", (sentinel,))], "launcher calls (only the control frame)")
+    ctx.session.server.open_gate("xn-host")
+    ctx.wait_report(run, "stayed", "xn-host")
+    equal(run.launchers.calls(), [Call("xdg-open", (address + "?code=secret#signed-in",)),
+                                  Call("xdg-open", (address + "?code=again",)),
+                                  Call("xdg-open", (sentinel,))],
+          "launcher calls: the xn-- host's frames, then the control frame")
     no_requests_to_other_host(ctx, run)
-    # One line for both frames: they differ only in the query, which the line leaves out.
-    lines = [line for line in run.stderr().splitlines() if "navigation refused" in line]
-    equal(lines, ["kestrona: navigation refused, the address cannot be parsed (invalid international domain "
-                  f"name (label decodes to \"xn--\" text)): {address}"], "the refusal's report on standard error")
+    refusals = [line for line in run.stderr().splitlines() if "navigation refused" in line]
+    equal(refusals, [], "refusals on standard error")
 
 
 @dataclass(frozen=True)
@@ -398,7 +399,6 @@ CASES = on_desktops([
     Case("blank-and-data-frames-load", "navigation", 45, blank_and_data_frames_load),
     Case("new-windows-are-not-created", "navigation", 45, new_windows_are_not_created),
     Case("other-schemes-off-host-launch-nothing", "navigation", 45, other_schemes_on_other_hosts_launch_nothing),
-    Case("unreadable-address-refused-and-reported-once", "navigation", 45,
-         unreadable_address_is_refused_and_reported_once),
+    Case("ascii-xn-host-is-another-host", "navigation", 45, ascii_xn_host_is_another_host),
     Case("no-display-fails-with-101", "no-display", 45, without_a_display_start_up_fails_with_101),
 ]

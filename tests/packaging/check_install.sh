@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Installs a built tree into a throwaway staging folder, the way a package is made, and checks
-# that it lands as a desktop application: exactly the expected files, a launcher entry and
-# metainfo that the desktop's validators accept, and the product icon in every size.
+# that it lands as a desktop application (see layout_checks.sh).
 #
 #   check_install.sh BUILD_DIR APP_ID WM_CLASS ICON_SIZE...
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/layout_checks.sh"
 
-build_dir=$1 app_id=$2 wm_class=$3
-shift 3
-icon_sizes=("$@")
+build_dir=$1
+shift
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/kestrona-install-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
@@ -17,51 +16,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 DESTDIR=$stage cmake --install "$build_dir" --prefix /usr > "$stage.log" 2>&1 || { cat "$stage.log" >&2; rm -f "$stage.log"; exit 1; }
 rm -f "$stage.log"
-root=$stage/usr
 
-# Exactly these files, and nothing else.
-expected=(
-  "bin/kestrona"
-  "share/applications/$app_id.desktop"
-  "share/metainfo/$app_id.metainfo.xml"
-  "share/icons/hicolor/scalable/apps/$app_id.svg"
-)
-for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
-want=$(printf '%s\n' "${expected[@]}" | sort)
-have=$(cd "$root" && find . -type f -printf '%P\n' | sort)
-if [ "$want" != "$have" ]; then
-  fail "installed files differ from the expected ones:"
-  diff <(echo "$want") <(echo "$have") >&2 || true
-fi
-[ -x "$root/bin/kestrona" ] || fail "bin/kestrona is not executable"
-
-# The launcher entry: valid without a single remark, and naming the right program, icon and window.
-entry=$root/share/applications/$app_id.desktop
-if [ -f "$entry" ]; then
-  remarks=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $app_id.desktop"
-  [ -z "$remarks" ] || fail "desktop-file-validate has remarks: $remarks"
-  for line in "Name=Kestrona" "Exec=kestrona" "Icon=$app_id" "Type=Application" "StartupWMClass=$wm_class"; do
-    grep -qxF "$line" "$entry" || fail "$app_id.desktop lacks the line $line"
-  done
-  ! grep -q '^MimeType=' "$entry" || fail "the launcher declares MIME types; the handler entry the shell writes does that"
-fi
-
-# The metainfo, alone and together with the entry and icons it points to.
-metainfo=$root/share/metainfo/$app_id.metainfo.xml
-if [ -f "$metainfo" ]; then
-  appstreamcli validate --no-net --pedantic "$metainfo" >&2 || fail "appstreamcli rejects $app_id.metainfo.xml"
-  appstreamcli validate-tree --no-net "$stage/usr" >&2 || fail "appstreamcli rejects the installed tree"
-fi
-
-# Icons: each PNG has the size its folder names.
-for size in "${icon_sizes[@]}"; do
-  png=$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png
-  [ -f "$png" ] || continue
-  read -r w0 w1 w2 w3 h0 h1 h2 h3 < <(od -An -tu1 -j16 -N8 "$png")
-  width=$(( (w0 << 24) | (w1 << 16) | (w2 << 8) | w3 )) height=$(( (h0 << 24) | (h1 << 16) | (h2 << 8) | h3 ))
-  [ "$width" = "$size" ] && [ "$height" = "$size" ] || fail "$size px icon is ${width}x${height}"
-done
-grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/$app_id.svg" 2>/dev/null || fail "the scalable icon is not an SVG"
+check_layout "$stage/usr" "$@"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -10,8 +10,6 @@
 namespace kestrona::pagescripts {
 namespace {
 
-constexpr std::string_view kPage = "<!doctype html><html><body><p>page</p></body></html>";
-
 // Stands in for a streaming command: it sends each value of the request's "sends" list to the
 // channel named by "handler", in list order, the way the shell's channel does (one evaluated
 // runCallback call per value), then answers null.
@@ -52,7 +50,7 @@ TEST(Channel, DeliversByIndexAndClosesOnTheEndMarker) {
     page.set_responder([&page](const SentRequest& request) {
         return request.command == "plugin:test|stream" ? stream_to_channel(page, request) : Answer{};
     });
-    ASSERT_TRUE(page.load(kPage));
+    ASSERT_TRUE(page.load(kBlankPage));
 
     for (const Stream& stream : kStreams) {
         SCOPED_TRACE(stream.name);

@@ -11,13 +11,12 @@
 namespace kestrona::pagescripts {
 namespace {
 
-constexpr std::string_view kPage = "<!doctype html><html><body><p>page</p></body></html>";
 constexpr std::string_view kStore = "__internal_unstable_listeners_object_id__";
 
 class EventDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(page.load(kPage));
+        ASSERT_TRUE(page.load(kBlankPage));
         auto script = resources::lookup_text("js/events/register_listener.js");
         ASSERT_TRUE(script.has_value()) << "the bus's registration script is bundled";
         register_listener = *script;

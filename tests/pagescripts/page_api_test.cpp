@@ -11,8 +11,6 @@
 namespace kestrona::pagescripts {
 namespace {
 
-constexpr std::string_view kPage = "<!doctype html><html><body><p>page</p></body></html>";
-
 struct Wrapper {
     const char* call;       // page expression, awaited
     const char* command;    // command it sends
@@ -55,7 +53,7 @@ const Wrapper kWrappers[] = {
 
 class PageApi : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(page.load(kPage)); }
+    void SetUp() override { ASSERT_TRUE(page.load(kBlankPage)); }
 
     nlohmann::json run(const std::string& body) {
         auto result = page.run(body);

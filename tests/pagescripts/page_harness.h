@@ -23,6 +23,8 @@ namespace kestrona::pagescripts {
 
 inline constexpr std::string_view kTestInvokeKey = "Kx7!q9Lm2@xP5$wR8&zT";
 inline constexpr std::string_view kPageAddress = "https://app.kestrona.test/";
+// A page with nothing of its own: the tests that need only the injected scripts load it.
+inline constexpr std::string_view kBlankPage = "<!doctype html><html><body><p>page</p></body></html>";
 
 // One request as the page sent it, on either route.
 struct SentRequest {

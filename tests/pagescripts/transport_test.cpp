@@ -9,11 +9,9 @@
 namespace kestrona::pagescripts {
 namespace {
 
-constexpr std::string_view kPage = "<!doctype html><html><body><p>page</p></body></html>";
-
 class Transport : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(page.load(kPage)); }
+    void SetUp() override { ASSERT_TRUE(page.load(kBlankPage)); }
 
     nlohmann::json run(const std::string& body) {
         auto result = page.run(body);

@@ -15,7 +15,11 @@ namespace {
 using nlohmann::json;
 
 // JSON text of exactly `size` bytes.
-std::string json_of_size(std::size_t size) { return "\"" + std::string(size - 2, 'j') + "\""; }
+std::string json_of_size(std::size_t size) {
+    std::string text(size, 'j');
+    text.front() = text.back() = '"';
+    return text;
+}
 
 std::string fetch_script(DataId id, CallbackId callback, const std::string& delivered = "value") {
     return "window.__BRIDGE_INTERNALS__.invoke(\"plugin:__BRIDGE_CHANNEL__|fetch\", null, {headers: "

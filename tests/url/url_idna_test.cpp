@@ -225,7 +225,7 @@ TEST(UrlIdna, AsciiLowerCasingAgreesWithUts46WhereUts46Accepts) {
         std::string(300, 'a') + ".Test", "a_b", "a.b.c.d.e.f",
     };
     for (int c = 0x00; c < 0x80; ++c) {
-        inputs.push_back("a" + std::string(1, static_cast<char>(c)) + "B");
+        inputs.push_back(std::string("a").append(1, static_cast<char>(c)).append("B"));
         inputs.push_back(std::string(1, static_cast<char>(c)));
     }
     for (const auto& input : inputs) {
@@ -257,7 +257,7 @@ TEST(UrlIdna, CharactersNewerThanTheSystemIcu) {
     for (const auto& range : detail::uts46_newer_code_points) {
         const char32_t middle = range.first + (range.last - range.first) / 2;
         for (const char32_t cp : {range.first, middle, range.last}) {
-            const std::string host = "a" + utf8(cp) + ".test";
+            const std::string host = std::string("a").append(utf8(cp)).append(".test");
             if (icu_has(range.assigned_in)) continue;
             EXPECT_FALSE(url::parse_host(host, false)) << std::hex << "U+" << static_cast<unsigned>(cp);
             ++refused;

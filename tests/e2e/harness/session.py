@@ -24,7 +24,7 @@ from .waiting import Timeout, poll
 REPO = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(REPO))
 
-from standin.server import UNREADABLE_HOST, Standin  # noqa: E402
+from standin.server import XN_HOST, Standin  # noqa: E402
 
 OTHER_HOST = "other.example.test"
 HTTP_PORT = 8080
@@ -76,8 +76,8 @@ class Session:
         self._cleanups.append(lambda: (subprocess.run(["umount", "-l", self.workdir]),
                                        os.rmdir(self.workdir)))
         namespace.setup_network()
-        # The unreadable host resolves too, so that a load of it would reach the stand-in.
-        namespace.install_hosts(self.workdir, [self.app_host, self.other_host, UNREADABLE_HOST])
+        # The xn-- host resolves too, so that a load of it would reach the stand-in.
+        namespace.install_hosts(self.workdir, [self.app_host, self.other_host, XN_HOST])
         self.certs = tls.make(self.workdir, [self.app_host, self.other_host])
         tls.trust(self.workdir, self.certs)
 
