@@ -6,6 +6,7 @@
 #include "platform/url/url.h"
 #include "src/config.h"
 #include "src/shell/addresses.h"
+#include "src/window/context_menu/app_context_menu.h"
 #include "src/window/crash_recovery.h"
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
@@ -119,6 +120,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
     webkit_web_view_set_zoom_level(webview, saved.zoom.value_or(zoom::default_zoom));
     zoom::watch_zoom_keys(webview);
+    context_menu::shape_context_menus(webview, config::app_host);
     if (state_path) placement::keep_window_state(GTK_WINDOW(window), webview, *state_path, saved);
 
     app.window_directory().add(main_window_label, GTK_WINDOW(window), main_window_label, GTK_WIDGET(webview));
