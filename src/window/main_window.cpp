@@ -14,12 +14,16 @@
 #include "src/window/placement/initial_placement.h"
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
+#include "src/window/print/page_printing.h"
+#include "src/window/print/print_settings_file.h"
 #include "src/window/resize_edge.h"
 #include "src/window/spelling/spell_checking.h"
 #include "src/window/web_view_factory.h"
 #include "src/window/window_background.h"
 #include "src/window/zoom/zoom_keys.h"
 #include "src/window/zoom/zoom_ladder.h"
+
+#include <optional>
 
 namespace kestrona::window {
 namespace {
@@ -120,6 +124,8 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
     webkit_web_view_set_zoom_level(webview, saved.zoom.value_or(zoom::default_zoom));
     zoom::watch_zoom_keys(webview);
+    print::enable_printing(webview, GTK_WINDOW(window),
+                           state_path ? std::optional(print::print_settings_path_beside(*state_path)) : std::nullopt);
     context_menu::shape_context_menus(webview, config::app_host);
     if (state_path) placement::keep_window_state(GTK_WINDOW(window), webview, *state_path, saved);
 
