@@ -1,6 +1,6 @@
 // Printing on a real window and web view under openbox: Ctrl+P opens the print dialog at once,
-// transient for the window, even while the page is still loading; the page's window.print()
-// opens the same dialog; the remembered settings are where it starts; Escape closes it. Run
+// transient for the window, even while the page is still loading, and Escape closes it; the
+// page's window.print() opens the engine's dialog; both start from the remembered settings. Run
 // through tests/support/sandbox-run.sh (the binary's main starts openbox).
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -160,12 +160,45 @@ TEST_F(PrintingWindow, CtrlPOpensTheDialogAtOnceOnAPageThatIsStillLoading) {
     expect_dialog_for_window_then_escape();
 }
 
-TEST_F(PrintingWindow, ThePagesOwnPrintOpensTheSameDialog) {
+// What the test saw of the engine's dialog, read while the dialog runs its own loop.
+struct EngineDialogSeen {
+    bool shown = false;
+    GtkWindow* transient_for = nullptr;
+    int copies = 0;
+};
+
+gboolean look_at_engine_dialog(gpointer data) {
+    auto* seen = static_cast<EngineDialogSeen*>(data);
+    GtkWidget* dialog = shown_print_dialog();
+    if (dialog == nullptr || !gtk_widget_get_mapped(dialog)) return G_SOURCE_CONTINUE;
+    seen->shown = true;
+    seen->transient_for = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    auto shown = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog)));
+    seen->copies = gtk_print_settings_get_n_copies(shown.get());
+    // As Escape would: the engine's dialog then returns, and the page's print() with it.
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
+}
+
+TEST_F(PrintingWindow, ThePagesOwnPrintOpensTheEnginesDialogWithTheRememberedSettings) {
+    auto remembered = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
+    gtk_print_settings_set_n_copies(remembered.get(), 2);
+    ASSERT_TRUE(write_print_settings(path_, remembered.get(), nullptr).has_value());
     show();
     load_quiet_page();
-    webkit_web_view_evaluate_javascript(view_, "window.print()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(wait_until([] { return shown_print_dialog() != nullptr; }));
-    expect_dialog_for_window_then_escape();
+    // The engine runs its dialog in a loop of its own, so the test looks at it from a timer.
+    EngineDialogSeen seen;
+    const guint timer = g_timeout_add(50, look_at_engine_dialog, &seen);
+    bool returned = false;
+    webkit_web_view_evaluate_javascript(view_, "window.print(); 'printed'", -1, nullptr, nullptr, nullptr,
+        +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; }, &returned);
+    const bool done = wait_until([&] { return returned; });
+    if (!seen.shown) g_source_remove(timer);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.transient_for, GTK_WINDOW(window_));
+    EXPECT_EQ(seen.copies, 2);
+    EXPECT_EQ(shown_print_dialog(), nullptr);
 }
 
 TEST_F(PrintingWindow, TheDialogStartsFromTheRememberedSettings) {

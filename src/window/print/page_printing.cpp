@@ -65,17 +65,40 @@ public:
         gtk_widget_show(dialog);
     }
 
+    // The page's own print request, on its way to the engine's dialog: starts that dialog from
+    // the remembered settings and keeps what the user prints with. True when the shell answers
+    // the request itself: while the shell's dialog is open, a second dialog would only stack up.
+    bool page_asks(WebKitPrintOperation* operation) {
+        if (dialog_ != nullptr) {
+            gtk_window_present(GTK_WINDOW(dialog_));
+            return true;
+        }
+        if (settings_) webkit_print_operation_set_print_settings(operation, settings_.get());
+        if (page_setup_) webkit_print_operation_set_page_setup(operation, page_setup_.get());
+        // "finished" comes only for a print the user confirmed. Tied to the view, since the print
+        // may outlive it.
+        g_signal_connect_object(operation, "finished", G_CALLBACK(on_page_print_finished), webview_,
+                                G_CONNECT_DEFAULT);
+        return false;
+    }
+
 private:
+    static void on_page_print_finished(WebKitPrintOperation* operation, gpointer webview) {
+        auto* self = static_cast<PagePrinter*>(g_object_get_data(G_OBJECT(webview), printer_key));
+        if (self == nullptr) return;
+        GtkPrintSettings* chosen = webkit_print_operation_get_print_settings(operation);
+        if (chosen != nullptr) self->remember(chosen, webkit_print_operation_get_page_setup(operation));
+    }
+
     void answered(int response) {
         auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog_);
         if (response == GTK_RESPONSE_OK) {
             // Carries the chosen printer's name, so that the engine prints on that one.
             auto chosen = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(print_dialog));
-            auto page_setup = glib::GObjectPtr<GtkPageSetup>::adopt(
-                gtk_page_setup_copy(gtk_print_unix_dialog_get_page_setup(print_dialog)));
-            remember(chosen.get(), page_setup.get());
+            GtkPageSetup* page_setup = gtk_print_unix_dialog_get_page_setup(print_dialog);
+            remember(chosen.get(), page_setup);
             webkit_print_operation_set_print_settings(operation_.get(), chosen.get());
-            webkit_print_operation_set_page_setup(operation_.get(), page_setup.get());
+            webkit_print_operation_set_page_setup(operation_.get(), page_setup);
             // The operation must outlive the print, which ends after this dialog is gone: its
             // reference is given up when the engine says the print has finished.
             WebKitPrintOperation* printing = operation_.release();
@@ -89,7 +112,8 @@ private:
 
     void remember(GtkPrintSettings* chosen, GtkPageSetup* page_setup) {
         settings_ = settings_to_remember(chosen);
-        page_setup_ = glib::GObjectPtr<GtkPageSetup>::retain(page_setup);
+        page_setup_ = page_setup != nullptr ? glib::GObjectPtr<GtkPageSetup>::adopt(gtk_page_setup_copy(page_setup))
+                                            : glib::GObjectPtr<GtkPageSetup>{};
         if (!path_) return;
         if (auto written = write_print_settings(*path_, settings_.get(), page_setup_.get()); !written) {
             // Printing works as well without; the next start asks the defaults again.
@@ -122,12 +146,8 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer printer) {
     return TRUE;
 }
 
-gboolean on_page_print(WebKitWebView*, WebKitPrintOperation*, gpointer printer) {
-    // The engine's own dialog would run a nested main loop and start from the defaults; the
-    // shell's dialog starts from the remembered settings. Returning TRUE tells the engine the
-    // request is taken care of.
-    static_cast<PagePrinter*>(printer)->open_dialog();
-    return TRUE;
+gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer printer) {
+    return static_cast<PagePrinter*>(printer)->page_asks(operation) ? TRUE : FALSE;
 }
 
 void delete_printer(gpointer printer) { delete static_cast<PagePrinter*>(printer); }

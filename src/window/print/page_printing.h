@@ -1,11 +1,14 @@
 // Printing the page: Ctrl+P and the page's own window.print() open the desktop's print dialog for
 // the page, parented to the window and modal to it, starting from the settings the user chose
-// last (print_settings_file.h).
+// last (print_settings_file.h), which are kept again once the user prints.
 //
-// The dialog is the shell's, not the engine's: for Ctrl+P the shell opens it at once from its key
-// handler, whatever the page is loading, and for window.print() the engine's request is answered
-// with the same dialog. The dialog is shown without a nested main loop; the print itself starts
-// when the user confirms, and the engine draws the pages for it.
+// Ctrl+P is the shell's: its dialog opens at once from the key handler, whatever the page is
+// loading, without a nested main loop; the print starts when the user confirms and the engine
+// draws the pages for it. A page's window.print() keeps the engine's own dialog, given the
+// remembered settings: the engine holds the page still while that dialog is open and draws the
+// pages before print() returns, so a page that changes itself for printing and changes back right
+// after print() is printed as it meant to be. (The engine itself puts a page's print() off until
+// the page's loads are over, before the shell hears of it; Ctrl+P does not wait for that.)
 #pragma once
 
 #include <gtk/gtk.h>
