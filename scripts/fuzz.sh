@@ -21,8 +21,9 @@ cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 [ "${KESTRONA_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 mkdir -p "$build_dir/findings"
-status=0
-for target in "${targets[@]}"; do
+# Runs one target from a copy of its seed corpus; the verdict goes to the target's .verdict file.
+fuzz_one() {
+  local target=$1 binary work log
   binary=$(find "$build_dir/fuzz/$target" -maxdepth 1 -name "fuzz_$target" -type f | head -n1)
   work=$(mktemp -d)
   cp -r "fuzz/$target/corpus/." "$work/" 2>/dev/null || true
@@ -30,12 +31,26 @@ for target in "${targets[@]}"; do
   if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build_dir/findings/$target-" "$work" > "$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz $target: ${seconds}s, $runs executions, no findings"
+    echo "fuzz $target: ${seconds}s, $runs executions, no findings" > "$log.verdict"
   else
-    echo "fuzz $target: FINDING (see $log)"
-    tail -n 40 "$log"
-    status=1
+    { echo "fuzz $target: FINDING (see $log)"; tail -n 40 "$log"; } > "$log.verdict"
   fi
   rm -rf "$work"
+}
+
+# Each target runs on one core, so as many run side by side as there are cores; the verdicts are
+# printed in name order.
+slots=$(nproc)
+for target in "${targets[@]}"; do
+  rm -f "$build_dir/findings/$target.log.verdict"
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+  fuzz_one "$target" &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  verdict="$build_dir/findings/$target.log.verdict"
+  cat "$verdict" 2>/dev/null || echo "fuzz $target: no verdict"
+  grep -q "no findings$" "$verdict" 2>/dev/null || status=1
 done
 exit $status

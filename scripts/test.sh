@@ -3,14 +3,14 @@
 #   1. the release build (Release, warnings as errors): unit tables, conformance data, the real
 #      engine under a private virtual display, and the end-to-end cases against the stand-in
 #      application;
-#   2. the Debian package, built exactly as README.md tells a packager, then checked: its files,
-#      validators, a stripped executable that links and runs (tests/packaging/check_package.sh);
-#   3. the same tests as stage 1 again with the shell and the tests built with AddressSanitizer
-#      and UndefinedBehaviorSanitizer: unit tables, the real engine under its private display and
-#      the end-to-end cases on X11; leaks are checked, with the system libraries' own in
+#   2. the same tests again with the shell and the tests built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer: unit tables, the real engine under its private display and the
+#      end-to-end cases on X11; leaks are checked, with the system libraries' own in
 #      tests/lsan.supp (the GNOME suites, label "gnome", run in stage 1 only: they run the same
 #      cases and the same code of the shell as the X11 suites, and under the sanitizers they took
 #      6.7 minutes instead of 2.5 on a 2-core machine, too slow for the scale-2 screen to keep up);
+#   3. the Debian package, built exactly as README.md tells a packager, then checked: its files,
+#      validators, a stripped executable that links and runs (tests/packaging/check_package.sh);
 #   4. the event bus, channel queue and worker pool tests under ThreadSanitizer;
 #   5. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
@@ -21,7 +21,7 @@
 # processor between sessions before priorities count): they take only the processor time the
 # tests leave idle, which the end-to-end cases leave plenty of. Each stage waits for its build.
 #
-# Builds use Ninja and, where it is installed, ccache: the package of stage 2 is then made from
+# Builds use Ninja and, where it is installed, ccache: the package of stage 3 is then made from
 # the objects stage 1 compiled (the same Release flags; only the three files that read the
 # application host differ), and a later run on the same machine compiles only what changed.
 # -Werror is left out of ccache's key so that stage 1's objects serve the package build, which a
@@ -53,7 +53,7 @@ if [ "${KESTRONA_QUICK:-0}" != 1 ]; then
   # fails ends the chain.
   setsid bash -c '
     echo 19 > /proc/self/autogroup 2> /dev/null || true
-    for name in package asan tsan fuzz; do
+    for name in asan package tsan fuzz; do
       status=0
       nice -n 19 ./scripts/build-stage.sh "$name" "$1" > "$2/$name.log" 2>&1 || status=$?
       echo "$status" > "$2/$name.status"
@@ -81,11 +81,6 @@ built() {
 ctest --test-dir build -j "$jobs" "$@"
 
 [ "${KESTRONA_QUICK:-0}" = 1 ] && exit 0
-
-stage "Debian package, as README.md makes it"
-built package
-tests/packaging/check_package.sh build-release/kestrona-desktop_*.deb app.kestrona.desktop app.kestrona.desktop \
-  16 32 48 128 256 512
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 # Every test of the release stage but the GNOME suites, through the same ctest registrations (so
@@ -115,6 +110,11 @@ for report in "$reports"/*; do
   asan_status=1
 done
 [ "$asan_status" = 0 ] || { echo "AddressSanitizer/UndefinedBehaviorSanitizer stage failed" >&2; exit 1; }
+
+stage "Debian package, as README.md makes it"
+built package
+tests/packaging/check_package.sh build-release/kestrona-desktop_*.deb app.kestrona.desktop app.kestrona.desktop \
+  16 32 48 128 256 512
 
 stage "ThreadSanitizer"
 built tsan

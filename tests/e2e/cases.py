@@ -330,17 +330,19 @@ def other_schemes_on_other_hosts_launch_nothing(ctx: Context):
 
 def ascii_xn_host_is_another_host(ctx: Context):
     run = ctx.launch(scenario="xn-host")
-    sentinel = f"https://{ctx.other}/sentinel?after=xn-host"
     address = f"http://{XN_HOST}:{HTTP_PORT}/p"
-    ctx.wait_launch(run, sentinel)
+    # The frames start in document order, but each launch runs on its own, so they may land in
+    # any order.
+    expected = [f"{address}?code=secret#signed-in", f"{address}?code=again",
+                f"https://{ctx.other}/sentinel?after=xn-host"]
+    for launched in expected:
+        ctx.wait_launch(run, launched)
     engine = ctx.wait_report(run, "engine", "xn-host")
-    equal(engine["engineHref"], address + "?code=secret#signed-in", "the web engine's reading of the address")
+    equal(engine["engineHref"], expected[0], "the web engine's reading of the address")
     ctx.session.server.open_gate("xn-host")
     ctx.wait_report(run, "stayed", "xn-host")
-    equal(run.launchers.calls(), [Call("xdg-open", (address + "?code=secret#signed-in",)),
-                                  Call("xdg-open", (address + "?code=again",)),
-                                  Call("xdg-open", (sentinel,))],
-          "launcher calls: the xn-- host's frames, then the control frame")
+    equal(sorted(run.launchers.calls(), key=repr), sorted((Call("xdg-open", (a,)) for a in expected), key=repr),
+          "launcher calls: the xn-- host's two frames and the control frame")
     no_requests_to_other_host(ctx, run)
     refusals = [line for line in run.stderr().splitlines() if "navigation refused" in line]
     equal(refusals, [], "refusals on standard error")
