@@ -56,4 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # them in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, desktop-file-utils")
+# Spell checking in the page's text fields uses the system's hunspell dictionaries; without one
+# it stays off, so a dictionary is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
 include(CPack)

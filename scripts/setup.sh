@@ -25,6 +25,8 @@ packages=(
   xclip
   # the real desktop programs the shell drives
   xdg-utils desktop-file-utils
+  # a spelling dictionary, so that spell checking is on when the shell runs here
+  hunspell-en-us
   # packaging checks
   appstream
   # fuzzing

@@ -6,14 +6,24 @@
 #include "platform/url/url.h"
 #include "src/config.h"
 #include "src/shell/addresses.h"
+#include "src/window/context_menu/app_context_menu.h"
 #include "src/window/crash_recovery.h"
-#include "src/window/initial_placement.h"
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
+#include "src/window/placement/initial_placement.h"
+#include "src/window/placement/window_state_file.h"
+#include "src/window/placement/window_state_keeper.h"
+#include "src/window/print/page_printing.h"
+#include "src/window/print/print_settings_file.h"
 #include "src/window/resize_edge.h"
+#include "src/window/spelling/spell_checking.h"
 #include "src/window/web_view_factory.h"
 #include "src/window/window_background.h"
+#include "src/window/zoom/zoom_keys.h"
+#include "src/window/zoom/zoom_ladder.h"
+
+#include <optional>
 
 namespace kestrona::window {
 namespace {
@@ -97,17 +107,27 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     gtk_window_set_title(GTK_WINDOW(window), "Kestrona");
     gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
     gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
-    place_initially(GTK_WINDOW(window));
+    // Read once, before anything is shown; without a state folder the window is not remembered.
+    const auto state_path = placement::user_window_state_path();
+    const placement::WindowState saved = state_path ? placement::read_window_state(*state_path) : placement::WindowState{};
+    place_initially(GTK_WINDOW(window), saved);
 
     auto& bridge = app.web_view_bridge();
     g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
     WebKitWebView* webview = create_web_view(content);
+    spelling::check_spelling(webkit_web_view_get_context(webview));
     bridge.attach(webview, main_window_label, main_window_label, *start);
     use_product_background(GTK_WINDOW(window), webview);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), nullptr);
     g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+    webkit_web_view_set_zoom_level(webview, saved.zoom.value_or(zoom::default_zoom));
+    zoom::watch_zoom_keys(webview);
+    print::enable_printing(webview, GTK_WINDOW(window),
+                           state_path ? std::optional(print::print_settings_path_beside(*state_path)) : std::nullopt);
+    context_menu::shape_context_menus(webview, config::app_host);
+    if (state_path) placement::keep_window_state(GTK_WINDOW(window), webview, *state_path, saved);
 
     app.window_directory().add(main_window_label, GTK_WINDOW(window), main_window_label, GTK_WIDGET(webview));
     // The window manager's close button and the page's "close" take the same path.

@@ -44,8 +44,9 @@ def main(argv) -> int:
     from cases_failure import CASES as FAILURE_CASES
     from cases_screens import CASES as SCREEN_CASES
     from cases_desktop import CASES as DESKTOP_CASES
-    CASES = (CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES
-             + FAILURE_CASES + SCREEN_CASES)
+    from cases_remembered import CASES as REMEMBERED_CASES
+    CASES = (CASES + REMEMBERED_CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES
+             + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES)
 
     if args.list:
         for case in CASES:

@@ -1,4 +1,4 @@
-#include "src/window/initial_geometry.h"
+#include "src/window/placement/initial_geometry.h"
 
 #include <gtest/gtest.h>
 

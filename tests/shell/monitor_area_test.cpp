@@ -1,6 +1,6 @@
 // A monitor's work area in logical pixels: divided by the scale exactly when the compositor's
 // output shows the toolkit reported device pixels.
-#include "src/window/monitor_area.h"
+#include "src/window/placement/monitor_area.h"
 
 #include <gtest/gtest.h>
 

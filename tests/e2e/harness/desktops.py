@@ -97,6 +97,12 @@ class X11Desktop:
     def key(self, name: str):
         self._xdotool("key", name)
 
+    def resize(self, window: int, size: tuple[int, int]):
+        self._xdotool("windowsize", str(window), str(size[0]), str(size[1]))
+
+    def move(self, window: int, origin: tuple[int, int]):
+        self._xdotool("windowmove", str(window), str(origin[0]), str(origin[1]))
+
     def request_close(self, window: int):
         x11.request_close(self.display, window)
 

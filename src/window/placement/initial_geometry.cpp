@@ -1,4 +1,4 @@
-#include "src/window/initial_geometry.h"
+#include "src/window/placement/initial_geometry.h"
 
 #include <algorithm>
 
@@ -32,8 +32,6 @@ InitialGeometry initial_geometry(const WorkArea& area) {
     if (area.width <= 0 || area.height <= 0) {
         return {.size = preferred_window_size, .minimum = minimum_window_size, .position = std::nullopt};
     }
-    const int scale = std::max(area.scale, 1);
-
     LogicalSize size = preferred_window_size;
     bool maximised = false;
     if (!holds(area, preferred_window_size)) {
@@ -50,9 +48,12 @@ InitialGeometry initial_geometry(const WorkArea& area) {
     }
     const LogicalSize minimum{std::min(minimum_window_size.width, size.width),
                               std::min(minimum_window_size.height, size.height)};
-    const LogicalPoint position{centred(area.x, area.width, size.width, scale),
-                                centred(area.y, area.height, size.height, scale)};
-    return {.size = size, .minimum = minimum, .position = position, .maximised = maximised};
+    return {.size = size, .minimum = minimum, .position = centred_position(area, size), .maximised = maximised};
+}
+
+LogicalPoint centred_position(const WorkArea& area, LogicalSize size) {
+    const int scale = std::max(area.scale, 1);
+    return {centred(area.x, area.width, size.width, scale), centred(area.y, area.height, size.height, scale)};
 }
 
 }  // namespace kestrona::window

@@ -11,8 +11,8 @@
 
 #include <span>
 
-#include "src/window/initial_geometry.h"
-#include "src/window/wayland_outputs.h"
+#include "src/window/placement/initial_geometry.h"
+#include "src/window/placement/wayland_outputs.h"
 
 namespace kestrona::window {
 

@@ -1,4 +1,4 @@
-#include "src/window/wayland_outputs.h"
+#include "src/window/placement/wayland_outputs.h"
 
 #include <wayland-client.h>
 

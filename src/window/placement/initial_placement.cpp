@@ -1,12 +1,15 @@
-#include "src/window/initial_placement.h"
+#include "src/window/placement/initial_placement.h"
 
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
 
-#include "src/window/initial_geometry.h"
-#include "src/window/monitor_area.h"
-#include "src/window/wayland_outputs.h"
+#include <vector>
+
+#include "src/window/placement/initial_geometry.h"
+#include "src/window/placement/monitor_area.h"
+#include "src/window/placement/restored_geometry.h"
+#include "src/window/placement/wayland_outputs.h"
 
 namespace kestrona::window {
 namespace {
@@ -43,12 +46,17 @@ WorkArea work_area_of(GdkDisplay* display, GdkMonitor* monitor) {
     return reported;
 }
 
-}  // namespace
+std::vector<MonitorRect> monitors_of(GdkDisplay* display) {
+    std::vector<MonitorRect> monitors;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkRectangle whole{};
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &whole);
+        monitors.push_back({whole.x, whole.y, whole.width, whole.height});
+    }
+    return monitors;
+}
 
-void place_initially(GtkWindow* window) {
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    const InitialGeometry geometry = initial_geometry(display ? work_area_of(display, opening_monitor(display)) : WorkArea{});
-
+void apply(GtkWindow* window, const InitialGeometry& geometry) {
     gtk_window_set_default_size(window, geometry.size.width, geometry.size.height);
     GdkGeometry limits{};
     limits.min_width = geometry.minimum.width;
@@ -56,6 +64,30 @@ void place_initially(GtkWindow* window) {
     gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
     if (geometry.position) gtk_window_move(window, geometry.position->x, geometry.position->y);
     if (geometry.maximised) gtk_window_maximize(window);
+}
+
+}  // namespace
+
+void place_initially(GtkWindow* window, placement::WindowState saved) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    if (display == nullptr) {
+        apply(window, placement::restored_geometry(WorkArea{}, saved));
+        return;
+    }
+    // A saved place decides the monitor; a place on no monitor any more is forgotten, and the
+    // window opens where a first start opens it.
+    GdkMonitor* monitor = nullptr;
+    if (saved.position) {
+        const auto monitors = monitors_of(display);
+        if (const auto index = placement::monitor_holding(*saved.position, monitors)) {
+            monitor = gdk_display_get_monitor(display, static_cast<int>(*index));
+        }
+    }
+    if (monitor == nullptr) {
+        saved.position.reset();
+        monitor = opening_monitor(display);
+    }
+    apply(window, placement::restored_geometry(work_area_of(display, monitor), saved));
 }
 
 }  // namespace kestrona::window

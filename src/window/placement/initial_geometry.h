@@ -53,4 +53,7 @@ inline constexpr int fit_margin = 24;
 // An empty work area (a monitor that reports none) gives the preferred size and no position.
 [[nodiscard]] InitialGeometry initial_geometry(const WorkArea& area);
 
+// The top-left corner that centres a window of `size` on the work area.
+[[nodiscard]] LogicalPoint centred_position(const WorkArea& area, LogicalSize size);
+
 }  // namespace kestrona::window

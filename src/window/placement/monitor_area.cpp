@@ -1,4 +1,4 @@
-#include "src/window/monitor_area.h"
+#include "src/window/placement/monitor_area.h"
 
 #include <algorithm>
 

@@ -1,0 +1,22 @@
+// The web view's context menu, shaped for a window on one application (menu_filter.h says which
+// items stay). "Open Link in Browser" goes through the same opener as a click on a link to
+// another host, so the two can never disagree about where the link is opened.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+namespace kestrona::window::context_menu {
+
+// Label and action name of the item the shell adds for a link to another host.
+inline constexpr const char* open_in_browser_label = "Open Link in Browser";
+inline constexpr const char* open_in_browser_action = "open-link-in-browser";
+
+// Shapes every context menu the view shows.
+void shape_context_menus(WebKitWebView* webview, std::string_view app_host);
+
+// Shapes one menu the engine has built, for a link at `link_address` (null when none).
+void shape_context_menu(WebKitContextMenu* menu, const char* link_address, std::string_view app_host);
+
+}  // namespace kestrona::window::context_menu

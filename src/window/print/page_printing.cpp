@@ -1,0 +1,171 @@
+#include "src/window/print/page_printing.h"
+
+#include <gtk/gtkunixprint.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/glib/gobject_ptr.h"
+#include "src/window/print/print_key.h"
+#include "src/window/print/print_settings_file.h"
+
+namespace kestrona::window::print {
+namespace {
+
+constexpr const char* printer_key = "kestrona-page-printer";
+
+// The engine lays out pages, copies, collation, reversal, scaling and pages per sheet itself when
+// it draws; the dialog offers those for every printer.
+constexpr auto engine_capabilities = static_cast<GtkPrintCapabilities>(
+    GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+    GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_NUMBER_UP |
+    GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT);
+
+void on_print_failed(WebKitPrintOperation*, GError* error, gpointer) {
+    std::fprintf(stderr, "kestrona: printing failed: %s\n", error->message);
+}
+
+class PagePrinter {
+public:
+    PagePrinter(WebKitWebView* webview, GtkWindow* window, std::optional<std::string> path)
+        : webview_(webview), window_(window), path_(std::move(path)) {
+        if (path_) {
+            auto remembered = read_print_settings(*path_);
+            settings_ = std::move(remembered.settings);
+            page_setup_ = std::move(remembered.page_setup);
+        }
+    }
+    PagePrinter(const PagePrinter&) = delete;
+    PagePrinter& operator=(const PagePrinter&) = delete;
+    ~PagePrinter() {
+        if (dialog_ != nullptr) {
+            g_signal_handlers_disconnect_by_data(dialog_, this);
+            gtk_widget_destroy(std::exchange(dialog_, nullptr));
+        }
+    }
+
+    void open_dialog() {
+        if (dialog_ != nullptr) {
+            gtk_window_present(GTK_WINDOW(dialog_));
+            return;
+        }
+        operation_ = glib::GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(webview_));
+        GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, window_);
+        auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
+        gtk_print_unix_dialog_set_manual_capabilities(print_dialog, engine_capabilities);
+        gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
+        if (settings_) gtk_print_unix_dialog_set_settings(print_dialog, settings_.get());
+        if (page_setup_) gtk_print_unix_dialog_set_page_setup(print_dialog, page_setup_.get());
+        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+        gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+        g_signal_connect(dialog, "response", G_CALLBACK(on_response), this);
+        // Destroyed with the window too, without a response.
+        g_signal_connect(dialog, "destroy", G_CALLBACK(on_dialog_destroyed), this);
+        dialog_ = dialog;
+        gtk_widget_show(dialog);
+    }
+
+    // The page's own print request, on its way to the engine's dialog: starts that dialog from
+    // the remembered settings and keeps what the user prints with. True when the shell answers
+    // the request itself: while the shell's dialog is open, a second dialog would only stack up.
+    bool page_asks(WebKitPrintOperation* operation) {
+        if (dialog_ != nullptr) {
+            gtk_window_present(GTK_WINDOW(dialog_));
+            return true;
+        }
+        if (settings_) webkit_print_operation_set_print_settings(operation, settings_.get());
+        if (page_setup_) webkit_print_operation_set_page_setup(operation, page_setup_.get());
+        // "finished" comes only for a print the user confirmed. Tied to the view, since the print
+        // may outlive it.
+        g_signal_connect_object(operation, "finished", G_CALLBACK(on_page_print_finished), webview_,
+                                G_CONNECT_DEFAULT);
+        return false;
+    }
+
+private:
+    static void on_page_print_finished(WebKitPrintOperation* operation, gpointer webview) {
+        auto* self = static_cast<PagePrinter*>(g_object_get_data(G_OBJECT(webview), printer_key));
+        if (self == nullptr) return;
+        GtkPrintSettings* chosen = webkit_print_operation_get_print_settings(operation);
+        if (chosen != nullptr) self->remember(chosen, webkit_print_operation_get_page_setup(operation));
+    }
+
+    void answered(int response) {
+        auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog_);
+        if (response == GTK_RESPONSE_OK) {
+            // Carries the chosen printer's name, so that the engine prints on that one.
+            auto chosen = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(print_dialog));
+            GtkPageSetup* page_setup = gtk_print_unix_dialog_get_page_setup(print_dialog);
+            remember(chosen.get(), page_setup);
+            webkit_print_operation_set_print_settings(operation_.get(), chosen.get());
+            webkit_print_operation_set_page_setup(operation_.get(), page_setup);
+            // The operation must outlive the print, which ends after this dialog is gone: its
+            // reference is given up when the engine says the print has finished.
+            WebKitPrintOperation* printing = operation_.release();
+            g_signal_connect(printing, "failed", G_CALLBACK(on_print_failed), nullptr);
+            g_signal_connect(printing, "finished", G_CALLBACK(g_object_unref), nullptr);
+            webkit_print_operation_print(printing);
+        }
+        operation_ = {};
+        gtk_widget_destroy(dialog_);  // clears dialog_ through "destroy"
+    }
+
+    void remember(GtkPrintSettings* chosen, GtkPageSetup* page_setup) {
+        settings_ = settings_to_remember(chosen);
+        page_setup_ = page_setup != nullptr ? glib::GObjectPtr<GtkPageSetup>::adopt(gtk_page_setup_copy(page_setup))
+                                            : glib::GObjectPtr<GtkPageSetup>{};
+        if (!path_) return;
+        if (auto written = write_print_settings(*path_, settings_.get(), page_setup_.get()); !written) {
+            // Printing works as well without; the next start asks the defaults again.
+            std::fprintf(stderr, "kestrona: print settings not saved: %s\n", written.error().c_str());
+        }
+    }
+
+    static void on_response(GtkDialog*, int response, gpointer printer) {
+        static_cast<PagePrinter*>(printer)->answered(response);
+    }
+
+    static void on_dialog_destroyed(GtkWidget*, gpointer printer) {
+        auto* self = static_cast<PagePrinter*>(printer);
+        self->dialog_ = nullptr;
+        self->operation_ = {};
+    }
+
+    WebKitWebView* webview_;  // borrowed: the printer lives as long as the view
+    GtkWindow* window_;       // borrowed: the view's toplevel
+    std::optional<std::string> path_;
+    glib::GObjectPtr<GtkPrintSettings> settings_;
+    glib::GObjectPtr<GtkPageSetup> page_setup_;
+    GtkWidget* dialog_ = nullptr;  // the open dialog, owned by the toolkit's list of toplevels
+    glib::GObjectPtr<WebKitPrintOperation> operation_;  // the open dialog's
+};
+
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer printer) {
+    if (!is_print_key(event->keyval, static_cast<GdkModifierType>(event->state))) return FALSE;
+    static_cast<PagePrinter*>(printer)->open_dialog();
+    return TRUE;
+}
+
+gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer printer) {
+    return static_cast<PagePrinter*>(printer)->page_asks(operation) ? TRUE : FALSE;
+}
+
+void delete_printer(gpointer printer) { delete static_cast<PagePrinter*>(printer); }
+
+}  // namespace
+
+void enable_printing(WebKitWebView* webview, GtkWindow* window, std::optional<std::string> settings_path) {
+    auto* printer = new PagePrinter(webview, window, std::move(settings_path));
+    g_object_set_data_full(G_OBJECT(webview), printer_key, printer, delete_printer);
+    // Connected to the view, whose own handlers run after this one: the page never sees the key.
+    g_signal_connect(webview, "key-press-event", G_CALLBACK(on_key_press), printer);
+    g_signal_connect(webview, "print", G_CALLBACK(on_page_print), printer);
+}
+
+void print_page(WebKitWebView* webview) {
+    if (auto* printer = static_cast<PagePrinter*>(g_object_get_data(G_OBJECT(webview), printer_key))) {
+        printer->open_dialog();
+    }
+}
+
+}  // namespace kestrona::window::print

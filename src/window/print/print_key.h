@@ -1,0 +1,14 @@
+// Ctrl+P prints the page, as in any browser. The shell answers the key itself, before the page
+// sees it, so that a page can neither take the key away nor delay the dialog. Pure, so that every
+// key can be tried without a display.
+#pragma once
+
+#include <gdk/gdk.h>
+
+namespace kestrona::window::print {
+
+// Whether a key press asks to print. Ctrl+Shift+P is another shortcut in browsers, so Shift makes
+// it one here too; Caps Lock does not.
+[[nodiscard]] bool is_print_key(guint keyval, GdkModifierType state);
+
+}  // namespace kestrona::window::print

@@ -1,0 +1,160 @@
+// The window state keeper and the zoom keys on a real GTK window holding a web view, managed by
+// openbox on a private display. Run through tests/support/sandbox-run.sh.
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "src/window/placement/window_state_file.h"
+#include "src/window/placement/window_state_keeper.h"
+#include "src/window/zoom/zoom_keys.h"
+#include "tests/commands/window_manager.h"
+#include "tests/support/engine_web_view.h"
+
+namespace kestrona::window {
+namespace {
+
+// Iterates the loop until `done` holds or `seconds` have passed; whether it held.
+bool run_until(const std::function<bool()>& done, guint seconds = 10) {
+    bool timed_out = false;
+    const guint timer = g_timeout_add_seconds(
+        seconds, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timed_out);
+    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
+    if (!timed_out) g_source_remove(timer);
+    return done();
+}
+
+std::string contents(const std::string& path) {
+    g_autofree gchar* text = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(path.c_str(), &text, &length, nullptr)) return {};
+    return std::string(text, length);
+}
+
+bool holds(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
+
+class WindowWithView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = g_dir_make_tmp("keeper-XXXXXX", nullptr);
+        ASSERT_NE(folder_, nullptr);
+        path_ = placement::window_state_path(folder_);
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
+        gtk_window_set_default_size(GTK_WINDOW(window_), 1000, 700);
+        g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+        view_ = testsupport::new_engine_web_view(webkit_web_context_get_default(), content);
+        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    }
+    void TearDown() override {
+        if (window_ != nullptr) gtk_widget_destroy(window_);
+        g_remove(path_.c_str());
+        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
+        g_rmdir(shell_folder);
+        g_rmdir(folder_);
+        g_free(folder_);
+    }
+
+    bool saved(const std::string& line) {
+        return run_until([&] { return holds(contents(path_), line); });
+    }
+
+    gboolean press(guint keyval, GdkModifierType state) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->key.keyval = keyval;
+        event->key.state = state;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(view_, "key-press-event", &event->key, &handled);
+        gdk_event_free(event);
+        return handled;
+    }
+
+    gboolean scroll(GdkScrollDirection direction, GdkModifierType state) {
+        GdkEvent* event = gdk_event_new(GDK_SCROLL);
+        event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
+        event->scroll.direction = direction;
+        event->scroll.state = state;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(view_, "scroll-event", &event->scroll, &handled);
+        gdk_event_free(event);
+        return handled;
+    }
+
+    gchar* folder_ = nullptr;
+    std::string path_;
+    GtkWidget* window_ = nullptr;  // destroyed by the test or at tear-down
+    WebKitWebView* view_ = nullptr;  // owned by the window
+};
+
+TEST_F(WindowWithView, SizeZoomAndMaximisedStateAreSavedAndTheLastStateOnClose) {
+    placement::keep_window_state(GTK_WINDOW(window_), view_, path_, {});
+    gtk_widget_show_all(window_);
+    ASSERT_TRUE(saved("width=1000")) << contents(path_);
+    EXPECT_TRUE(holds(contents(path_), "height=700")) << contents(path_);
+
+    gtk_window_resize(GTK_WINDOW(window_), 1100, 750);
+    ASSERT_TRUE(saved("width=1100")) << contents(path_);
+
+    webkit_web_view_set_zoom_level(view_, 1.25);
+    ASSERT_TRUE(saved("zoom=1.25")) << contents(path_);
+
+    // Maximised, the size it returns to is kept, not the screen's.
+    gtk_window_maximize(GTK_WINDOW(window_));
+    ASSERT_TRUE(saved("maximised=true")) << contents(path_);
+    EXPECT_TRUE(holds(contents(path_), "width=1100")) << contents(path_);
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+    ASSERT_TRUE(saved("maximised=false")) << contents(path_);
+
+    // Closing writes at once what has not been written yet.
+    webkit_web_view_set_zoom_level(view_, 0.9);
+    gtk_widget_destroy(std::exchange(window_, nullptr));
+    EXPECT_TRUE(holds(contents(path_), "zoom=0.9")) << contents(path_);
+    EXPECT_TRUE(holds(contents(path_), "width=1100")) << contents(path_);
+}
+
+TEST_F(WindowWithView, ZoomKeysAndWheelStepTheViewsLevel) {
+    zoom::watch_zoom_keys(view_);
+    gtk_widget_show_all(window_);
+    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
+    constexpr auto ctrl = GDK_CONTROL_MASK;
+    struct Step {
+        guint keyval;
+        guint state;
+        double level;
+    };
+    const Step steps[] = {
+        {GDK_KEY_equal, ctrl, 1.1},           {GDK_KEY_plus, ctrl | GDK_SHIFT_MASK, 1.25},
+        {GDK_KEY_KP_Add, ctrl, 1.5},          {GDK_KEY_minus, ctrl, 1.25},
+        {GDK_KEY_KP_Subtract, ctrl, 1.1},     {GDK_KEY_0, ctrl, 1.0},
+        {GDK_KEY_minus, ctrl, 0.9},           {GDK_KEY_KP_0, ctrl, 1.0},
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(press(step.keyval, static_cast<GdkModifierType>(step.state))) << gdk_keyval_name(step.keyval);
+        EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), step.level) << gdk_keyval_name(step.keyval);
+    }
+    EXPECT_TRUE(scroll(GDK_SCROLL_UP, ctrl));
+    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), 1.1);
+    EXPECT_TRUE(scroll(GDK_SCROLL_DOWN, ctrl));
+    EXPECT_TRUE(scroll(GDK_SCROLL_DOWN, ctrl));
+    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), 0.9);
+}
+
+}  // namespace
+}  // namespace kestrona::window
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "the window state tests need a display; run them through tests/support/sandbox-run.sh\n");
+        return 1;
+    }
+    const kestrona::commands::testing::WindowManager window_manager;
+    if (!window_manager.running()) return 1;
+    return RUN_ALL_TESTS();
+}
