@@ -8,12 +8,12 @@
 #include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/glib/gobject_ptr.h"
+#include "tests/bridge/fixture/main_loop.h"
 #include "src/window/print/page_printing.h"
 #include "src/window/print/print_settings_file.h"
 #include "tests/support/engine_web_view.h"
@@ -21,15 +21,7 @@
 namespace kestrona::window::print {
 namespace {
 
-// Iterates the loop until `done` holds or `seconds` have passed; whether it held.
-bool wait_until(const std::function<bool()>& done, guint seconds = 10) {
-    bool timed_out = false;
-    const guint timer = g_timeout_add_seconds(
-        seconds, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timed_out);
-    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
-    if (!timed_out) g_source_remove(timer);
-    return done();
-}
+using bridgetest::wait_until;
 
 // The print dialog among the toplevel windows, if one is shown.
 GtkWidget* shown_print_dialog() {

@@ -6,28 +6,20 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <utility>
 
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
 #include "src/window/zoom/zoom_keys.h"
+#include "tests/bridge/fixture/main_loop.h"
 #include "tests/commands/window_manager.h"
 #include "tests/support/engine_web_view.h"
 
 namespace kestrona::window {
 namespace {
 
-// Iterates the loop until `done` holds or `seconds` have passed; whether it held.
-bool run_until(const std::function<bool()>& done, guint seconds = 10) {
-    bool timed_out = false;
-    const guint timer = g_timeout_add_seconds(
-        seconds, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &timed_out);
-    while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
-    if (!timed_out) g_source_remove(timer);
-    return done();
-}
+using bridgetest::wait_until;
 
 std::string contents(const std::string& path) {
     g_autofree gchar* text = nullptr;
@@ -61,7 +53,7 @@ protected:
     }
 
     bool saved(const std::string& line) {
-        return run_until([&] { return holds(contents(path_), line); });
+        return wait_until([&] { return holds(contents(path_), line); });
     }
 
     gboolean press(guint keyval, GdkModifierType state) {
@@ -121,7 +113,7 @@ TEST_F(WindowWithView, SizeZoomAndMaximisedStateAreSavedAndTheLastStateOnClose) 
 TEST_F(WindowWithView, ZoomKeysAndWheelStepTheViewsLevel) {
     zoom::watch_zoom_keys(view_);
     gtk_widget_show_all(window_);
-    ASSERT_TRUE(run_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
+    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
     constexpr auto ctrl = GDK_CONTROL_MASK;
     struct Step {
         guint keyval;
