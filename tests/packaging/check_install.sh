@@ -11,16 +11,10 @@ shift
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/kestrona-install-XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 DESTDIR=$stage cmake --install "$build_dir" --prefix /usr > "$stage.log" 2>&1 || { cat "$stage.log" >&2; rm -f "$stage.log"; exit 1; }
 rm -f "$stage.log"
 
 check_layout "$stage/usr" "$@"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install layout, desktop entry, metainfo and icons: all checks passed"
+end_checks "install layout, desktop entry, metainfo and icons"

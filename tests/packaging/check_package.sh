@@ -12,8 +12,6 @@ shift
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kestrona-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 dpkg-deb --extract "$deb" "$scratch/root"
 check_layout "$scratch/root/usr" "$@"
@@ -44,8 +42,4 @@ output=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" 
 [ "$status" = 101 ] || fail "without a display the packaged shell ended with $status, not 101: $output"
 [[ "$output" == "Failed to initialize gtk backend!: "* ]] || fail "without a display the packaged shell said: $output"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "package $(basename "$deb"): control fields, installed tree, stripped executable and a start without a display: all checks passed"
+end_checks "package $(basename "$deb"): control fields, installed tree, stripped executable and a start without a display"

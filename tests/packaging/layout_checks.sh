@@ -1,9 +1,22 @@
 # The checks of an installed tree, shared by the install check (a staging folder made by
 # `cmake --install`) and the package check (the Debian package unpacked): exactly the expected
 # files, a launcher entry and metainfo that the desktop's validators accept, and the product icon
-# in every size. Sourced by bash scripts that define fail().
+# in every size. Sourced by the check scripts, which report each failure with fail() and end
+# with end_checks.
 #
 #   check_layout ROOT APP_ID WM_CLASS ICON_SIZE...    (ROOT is the tree's /usr)
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Exits 1 when a check failed, else says what passed.
+end_checks() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "$*: all checks passed"
+}
 
 check_layout() {
   local root=$1 app_id=$2 wm_class=$3
