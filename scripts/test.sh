@@ -118,7 +118,7 @@ tests/packaging/check_package.sh build-release/kestrona-desktop_*.deb app.kestro
 
 stage "ThreadSanitizer"
 built tsan
-for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/transport/transport_tests; do
+for suite in build-tsan/tests/{events/kestrona_events_tests,transport/transport_tests,commands/command_tests,desktop/launch_links_tests}; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp "$suite" --gtest_brief=1
 done
 

@@ -1,8 +1,9 @@
 // Compiles arbitrary text as a pattern, in every form the shell offers, and matches the result
 // against a fixed address and against the text itself. Nothing may crash, leak or hang; errors
-// are values. A compiled pattern's own pattern strings must compile again.
+// are values. A compiled pattern's own pattern strings must compile again, to the same strings.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,18 @@ void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
     input.hostname = input.pathname = input.search = std::string(text);
     (void)pattern.exec(input);
     (void)pattern.has_regexp_groups();
-    // The getters give pattern text: compiling it again must not crash either.
+    // The getters give canonical pattern text: it compiles again, and to itself.
     urlpattern::UrlPatternInit again{pattern.protocol(), pattern.username(), pattern.password(),
                                      pattern.hostname(), pattern.port(),     pattern.pathname(),
                                      pattern.search(),   pattern.hash(),     std::nullopt};
-    (void)urlpattern::UrlPattern::compile(again);
+    const auto recompiled = urlpattern::UrlPattern::compile(again);
+    if (!recompiled) std::abort();
+    if (recompiled->protocol() != pattern.protocol() || recompiled->username() != pattern.username() ||
+        recompiled->password() != pattern.password() || recompiled->hostname() != pattern.hostname() ||
+        recompiled->port() != pattern.port() || recompiled->pathname() != pattern.pathname() ||
+        recompiled->search() != pattern.search() || recompiled->hash() != pattern.hash()) {
+        std::abort();
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/bridge/fixture/main_loop.h"
+#include "tests/support/main_loop.h"
 #include "tests/bridge/shared_fixture.h"
 
 namespace kestrona::bridgetest {
@@ -95,7 +95,7 @@ return order;
     EXPECT_EQ(*seen, (json{"nested-outer", "nested-inner"}));
 
     // The page's emission ran on a worker; wait for its shell deliveries to finish too.
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(testsupport::wait_until("the four shell deliveries", [&] {
         std::lock_guard lock(mutex);
         return heard.size() == 4;
     }));
