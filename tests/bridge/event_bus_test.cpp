@@ -18,12 +18,11 @@ namespace {
 
 using nlohmann::json;
 
-class BridgeEventBusTest : public ::testing::Test {
+class BridgeEventBusTest : public SharedBridgeTest {
 protected:
     void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
+        SharedBridgeTest::SetUp();
+        if (HasFatalFailure()) return;
         fixture_->put_asset("events.html", std::string(kPlainPage));
     }
 
@@ -39,7 +38,6 @@ protected:
         return id.value_or(0);
     }
 
-    BridgeFixture* fixture_ = nullptr;
     std::vector<events::ListenerId> shell_ids_;
 };
 
