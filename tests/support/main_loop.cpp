@@ -2,9 +2,8 @@
 
 namespace kestrona::testsupport {
 
-::testing::AssertionResult wait_until(std::string_view what, const std::function<bool()>& done,
-                                      guint failsafe_seconds) {
-    if (done()) return ::testing::AssertionSuccess();
+bool wait_for(const std::function<bool()>& done, guint failsafe_seconds) {
+    if (done()) return true;
     bool expired = false;
     const guint timer = g_timeout_add_seconds(
         failsafe_seconds,
@@ -15,8 +14,7 @@ namespace kestrona::testsupport {
         &expired);
     while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
     if (!expired) g_source_remove(timer);
-    if (done()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waited " << failsafe_seconds << " s for " << what << " in vain";
+    return done();
 }
 
 }  // namespace kestrona::testsupport
