@@ -17,6 +17,7 @@
 #include "bridge/access/access_tables.h"
 #include "bridge/events/page_host.h"
 #include "tests/support/fake_page_host.h"
+#include "tests/support/shell_access.h"
 #include "bridge/transport/http_request.h"
 #include "bridge/transport/scheme_reply.h"
 #include "bridge/transport/transport.h"
@@ -59,14 +60,7 @@ private:
     std::shared_ptr<SchemeOutcome> outcome_;
 };
 
-inline const access::AccessControl& shell_access() {
-    static const access::AccessControl control = [] {
-        auto tables = access::build_access_tables(kAppHost);
-        EXPECT_TRUE(tables.has_value());
-        return access::AccessControl(std::move(*tables));
-    }();
-    return control;
-}
+using testsupport::shell_access;
 
 inline std::string body_text(const HttpResponse& response) {
     const auto bytes = body_bytes(response.body);
