@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/transport/bridge_reply.h"
+#include "bridge/transport/callback_script.h"
 #include "bridge/transport/channel_data_queue.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/post_message_parser.h"

@@ -1,6 +1,6 @@
 // Compiles arbitrary text as a pattern, in every form the shell offers, and matches the result
 // against a fixed address and against the text itself. Nothing may crash, leak or hang; errors
-// are values. A compiled pattern's own pattern strings must compile again, to the same strings.
+// are values. A compiled pattern's own pattern strings must compile again, to the same strings (less what a dictionary strips).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,16 @@ namespace {
 using namespace kestrona;
 
 constexpr std::string_view fixed_address = "https://user:pw@app.kestrona.test:8443/a/b.html?q=1#top";
+
+std::string without_first(std::string text, char c) {
+    if (text.starts_with(c)) text.erase(0, 1);
+    return text;
+}
+
+std::string without_last(std::string text, char c) {
+    if (text.ends_with(c)) text.pop_back();
+    return text;
+}
 
 void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
     static const auto fixed = url::parse(fixed_address);
@@ -32,10 +42,13 @@ void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
                                      pattern.search(),   pattern.hash(),     std::nullopt};
     const auto recompiled = urlpattern::UrlPattern::compile(again);
     if (!recompiled) std::abort();
-    if (recompiled->protocol() != pattern.protocol() || recompiled->username() != pattern.username() ||
-        recompiled->password() != pattern.password() || recompiled->hostname() != pattern.hostname() ||
-        recompiled->port() != pattern.port() || recompiled->pathname() != pattern.pathname() ||
-        recompiled->search() != pattern.search() || recompiled->hash() != pattern.hash()) {
+    // Taken as a dictionary, a protocol loses one ":" at its end, a search one "?" and a hash one
+    // "#" at its start, which their pattern text keeps unescaped.
+    if (recompiled->protocol() != without_last(pattern.protocol(), ':') ||
+        recompiled->username() != pattern.username() || recompiled->password() != pattern.password() ||
+        recompiled->hostname() != pattern.hostname() || recompiled->port() != pattern.port() ||
+        recompiled->pathname() != pattern.pathname() || recompiled->search() != without_first(pattern.search(), '?') ||
+        recompiled->hash() != without_first(pattern.hash(), '#')) {
         std::abort();
     }
 }
