@@ -34,7 +34,7 @@ case $stage in
     ;;
   tsan)
     cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DKESTRONA_TSAN=ON
-    cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests
+    cmake --build build-tsan -j "$jobs" --target kestrona_events_tests transport_tests command_tests launch_links_tests
     ;;
   fuzz)
     KESTRONA_FUZZ_BUILD_ONLY=1 ./scripts/fuzz.sh

@@ -28,7 +28,11 @@ fuzz_one() {
   work=$(mktemp -d)
   cp -r "fuzz/$target/corpus/." "$work/" 2>/dev/null || true
   log="$build_dir/findings/$target.log"
-  if "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # A target that runs a system library's own code beside ours names that library's leak reports
+  # in a suppression file of its own.
+  local suppressions=""
+  [ -f "fuzz/$target/lsan.supp" ] && suppressions="suppressions=$PWD/fuzz/$target/lsan.supp"
+  if LSAN_OPTIONS=$suppressions "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build_dir/findings/$target-" "$work" > "$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz $target: ${seconds}s, $runs executions, no findings" > "$log.verdict"

@@ -11,7 +11,8 @@
 #      6.7 minutes instead of 2.5 on a 2-core machine, too slow for the scale-2 screen to keep up);
 #   3. the Debian package, built exactly as README.md tells a packager, then checked: its files,
 #      validators, a stripped executable that links and runs (tests/packaging/check_package.sh);
-#   4. the event bus, channel queue and worker pool tests under ThreadSanitizer;
+#   4. the event bus, channel queue, worker pool, main-loop queue and current-link store tests
+#      under ThreadSanitizer;
 #   5. every fuzz target for a short, fixed time.
 # KESTRONA_QUICK=1 runs stage 1 only. Extra arguments go to the first ctest run.
 #
@@ -118,7 +119,7 @@ tests/packaging/check_package.sh build-release/kestrona-desktop_*.deb app.kestro
 
 stage "ThreadSanitizer"
 built tsan
-for suite in build-tsan/tests/events/kestrona_events_tests build-tsan/tests/transport/transport_tests; do
+for suite in build-tsan/tests/{events/kestrona_events_tests,transport/transport_tests,commands/command_tests,desktop/launch_links_tests}; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp "$suite" --gtest_brief=1
 done
 

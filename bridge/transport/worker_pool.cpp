@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/glib/thread_handover.h"
+
 namespace kestrona::transport {
 namespace {
 
@@ -10,6 +12,7 @@ using Task = std::function<void()>;
 // The pool's thread function: runs one task and frees it. A task's exception stops here, so it
 // never unwinds through GLib's C frames.
 void run_task(gpointer data, gpointer) {
+    glib::received(data);
     const std::unique_ptr<Task> task(static_cast<Task*>(data));
     try {
         (*task)();
@@ -35,6 +38,7 @@ WorkerPool::~WorkerPool() = default;
 void WorkerPool::post(Task task) {
     auto owned = std::make_unique<Task>(std::move(task));
     g_autoptr(GError) error = nullptr;
+    glib::handing_over(owned.get());
     // The task is queued even when no new thread could be started for it; a thread already in
     // the pool picks it up later, so the error needs no further handling.
     g_thread_pool_push(pool_.get(), owned.release(), &error);

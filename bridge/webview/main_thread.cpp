@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/glib/thread_handover.h"
+
 namespace kestrona::bridge {
 
 namespace {
@@ -29,15 +31,18 @@ void run_on_main_thread(std::function<void()> work) {
         run_guarded(work);
         return;
     }
+    auto* handed = new std::function<void()>(std::move(work));
+    glib::handing_over(handed);
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
         source,
         +[](gpointer data) -> gboolean {
+            glib::received(data);
             run_guarded(*static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(work)), +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        handed, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
 }

@@ -1,9 +1,10 @@
 // Parses arbitrary bytes as a URL, alone and against a base (also taken from the input when it
-// holds a newline). Whatever parses must serialise to a text that parses back to itself, and the
-// setters must keep that property too.
+// holds a newline). Whatever parses must serialise to a text that parses back to itself, its
+// accessors must put that text together again, and the setters must keep both properties.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/url/url.h"
@@ -12,13 +13,52 @@ namespace {
 
 namespace url = kestrona::url;
 
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+// The serialisation written out from the accessors, as a page's URL object composes it.
+std::string href_from_accessors(const url::Url& parsed) {
+    std::string href = parsed.protocol();
+    if (parsed.host()) {
+        href += "//";
+        if (!parsed.username().empty() || !parsed.password().empty()) {
+            href += parsed.username();
+            if (!parsed.password().empty()) href += ":" + parsed.password();
+            href += "@";
+        }
+        href += parsed.host_with_port();
+    } else if (!parsed.has_opaque_path() && parsed.pathname().starts_with("//")) {
+        href += "/.";
+    }
+    href += parsed.pathname();
+    if (parsed.query()) href += "?" + *parsed.query();
+    if (parsed.fragment()) href += "#" + *parsed.fragment();
+    return href;
+}
+
+void check_accessors(const url::Url& parsed, const std::string& href) {
+    require(href_from_accessors(parsed) == href);
+    require(parsed.hostname() == parsed.host().value_or(""));
+    require(parsed.host_with_port() ==
+            parsed.hostname() + (parsed.port() ? ":" + std::to_string(*parsed.port()) : std::string()));
+    // A default port is never kept.
+    require(!parsed.port() || parsed.port() != url::default_port(parsed.scheme()));
+    require(parsed.search() == (parsed.query() && !parsed.query()->empty() ? "?" + *parsed.query() : ""));
+    require(parsed.hash() == (parsed.fragment() && !parsed.fragment()->empty() ? "#" + *parsed.fragment() : ""));
+    const std::string origin = parsed.origin();
+    if (parsed.is_special() && parsed.scheme() != "file") {
+        require(origin == parsed.protocol() + "//" + parsed.host_with_port());
+    } else if (parsed.scheme() != "blob" && parsed.scheme() != "file") {
+        require(origin == "null");
+    }
+}
+
 void check_round_trip(const url::Url& parsed) {
     const std::string href = parsed.href();
     const auto again = url::parse(href);
-    if (!again || again->href() != href) std::abort();
-    // The accessors must agree with the serialisation they came from.
-    (void)parsed.origin();
-    (void)parsed.host_with_port();
+    require(again && again->href() == href);
+    check_accessors(parsed, href);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Compiles arbitrary text as a pattern, in every form the shell offers, and matches the result
 // against a fixed address and against the text itself. Nothing may crash, leak or hang; errors
-// are values. A compiled pattern's own pattern strings must compile again.
+// are values. A compiled pattern's own pattern strings must compile again, to the same strings (less what a dictionary strips).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,16 @@ using namespace kestrona;
 
 constexpr std::string_view fixed_address = "https://user:pw@app.kestrona.test:8443/a/b.html?q=1#top";
 
+std::string without_first(std::string text, char c) {
+    if (text.starts_with(c)) text.erase(0, 1);
+    return text;
+}
+
+std::string without_last(std::string text, char c) {
+    if (text.ends_with(c)) text.pop_back();
+    return text;
+}
+
 void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
     static const auto fixed = url::parse(fixed_address);
     if (fixed) (void)pattern.test(*fixed);
@@ -25,11 +36,21 @@ void exercise(const urlpattern::UrlPattern& pattern, std::string_view text) {
     input.hostname = input.pathname = input.search = std::string(text);
     (void)pattern.exec(input);
     (void)pattern.has_regexp_groups();
-    // The getters give pattern text: compiling it again must not crash either.
+    // The getters give canonical pattern text: it compiles again, and to itself.
     urlpattern::UrlPatternInit again{pattern.protocol(), pattern.username(), pattern.password(),
                                      pattern.hostname(), pattern.port(),     pattern.pathname(),
                                      pattern.search(),   pattern.hash(),     std::nullopt};
-    (void)urlpattern::UrlPattern::compile(again);
+    const auto recompiled = urlpattern::UrlPattern::compile(again);
+    if (!recompiled) std::abort();
+    // Taken as a dictionary, a protocol loses one ":" at its end, a search one "?" and a hash one
+    // "#" at its start, which their pattern text keeps unescaped.
+    if (recompiled->protocol() != without_last(pattern.protocol(), ':') ||
+        recompiled->username() != pattern.username() || recompiled->password() != pattern.password() ||
+        recompiled->hostname() != pattern.hostname() || recompiled->port() != pattern.port() ||
+        recompiled->pathname() != pattern.pathname() || recompiled->search() != without_first(pattern.search(), '?') ||
+        recompiled->hash() != without_first(pattern.hash(), '#')) {
+        std::abort();
+    }
 }
 
 }  // namespace

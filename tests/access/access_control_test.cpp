@@ -50,7 +50,7 @@ AccessTables tables_with_scopes() {
 }
 
 TEST(AccessControl, GateUsesTheTables) {
-    const AccessControl control(build_access_tables(kAppHost).value());
+    const AccessControl& control = shell_access();
     const url::Url page = parse_url("https://" + kAppHost + "/login");
     EXPECT_TRUE(std::holds_alternative<PassWithRules>(
         control.gate("plugin:window|start_dragging", page, "main", "main")));

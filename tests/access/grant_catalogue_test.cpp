@@ -9,6 +9,7 @@
 #include "bridge/access/grant_catalogues.h"
 #include "bridge/access/resolved_tables.h"
 #include "tests/access/grant_resolver.h"
+#include "tests/access/reviewed_grants.h"
 #include "tests/access/test_support.h"
 
 namespace kestrona::access::testing {
@@ -112,7 +113,6 @@ TEST(ResolvedTables, AreWhatTheCataloguesAndCapabilitiesGive) {
     ASSERT_TRUE(derived.has_value()) << derived.error();
     const ResolvedTables written = resolved_tables(kAppHost);
 
-    EXPECT_EQ(derived->allowed.size(), 99u);
     // Compare key by key first, so that a difference names the key.
     for (const auto& [key, rules] : derived->allowed) {
         ASSERT_TRUE(written.allowed.contains(key)) << "granted but not written out: " << key;
@@ -124,14 +124,19 @@ TEST(ResolvedTables, AreWhatTheCataloguesAndCapabilitiesGive) {
     EXPECT_EQ(*derived, written);
 }
 
-TEST(ResolvedTables, GrantNinetyNineKeysToLocalPagesAndFourToTheRemoteApplication) {
+TEST(ResolvedTables, GrantTheReviewedKeysToLocalPagesAndFourToTheRemoteApplication) {
     const ResolvedTables tables = resolved_tables(kAppHost);
     const UncompiledRule local{.window_labels = {"main"}};
     const UncompiledRule remote{.remote_url = "https://" + kAppHost, .window_labels = {"main"}};
     const std::set<std::string> two_rule_keys = {"plugin:window|close", "plugin:window|minimize",
                                                  "plugin:window|start_dragging", "plugin:window|toggle_maximize"};
 
-    ASSERT_EQ(tables.allowed.size(), 99u);
+    std::set<std::string> granted;
+    for (const auto& [key, rules] : tables.allowed) {
+        granted.insert(key + (two_rule_keys.contains(key) ? " local remote" : " local"));
+    }
+    EXPECT_EQ(difference_from_review(reviewed_grant_lines(), granted), "")
+        << "the tables differ from tests/access/reviewed_grants.txt";
     for (const auto& [key, rules] : tables.allowed) {
         if (two_rule_keys.contains(key)) {
             EXPECT_EQ(rules, (std::vector<UncompiledRule>{local, remote})) << key;

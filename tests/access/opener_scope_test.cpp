@@ -57,7 +57,7 @@ TEST(OpenerScope, ProgramRules) {
 }
 
 TEST(OpenerScope, TheShellsDefaultUrls) {
-    const AccessControl control(build_access_tables(kAppHost).value());
+    const AccessControl& control = shell_access();
     const auto rules = control.check("plugin:opener|open_url", "main", "main", LocalOrigin{});
     ASSERT_TRUE(rules.has_value());
     const auto scopes = control.scopes(std::string_view("plugin:opener|open_url"), *rules, opener_scope_decoder());

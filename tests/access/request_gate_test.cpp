@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/access/reviewed_grants.h"
 #include "tests/access/test_support.h"
 
 namespace kestrona::access::testing {
@@ -123,7 +125,9 @@ TEST(RequestGate, ApplicationCommandsAndTheChannelFetch) {
 }
 
 TEST(RequestGate, LocalPagesReachEveryGrantedKey) {
-    ASSERT_EQ(shell_tables().allowed.size(), 99u);
+    std::set<std::string> granted;
+    for (const auto& [key, rules] : shell_tables().allowed) granted.insert(key);
+    ASSERT_EQ(difference_from_review(reviewed_grant_keys(), granted), "");
     for (const auto& [key, rules] : shell_tables().allowed) {
         expect_outcome({"granted key", key, "bridge://localhost/", "main", "main", Outcome::admitted_local});
     }

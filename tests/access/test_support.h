@@ -8,6 +8,7 @@
 
 #include "bridge/access/access_tables.h"
 #include "platform/url/url.h"
+#include "tests/support/shell_access.h"
 
 namespace kestrona::access::testing {
 
@@ -20,16 +21,7 @@ inline url::Url parse_url(std::string_view text) {
     return parsed ? std::move(*parsed) : url::Url{};
 }
 
-inline const AccessTables& shell_tables() {
-    static const AccessTables tables = [] {
-        auto built = build_access_tables(kAppHost);
-        if (!built) {
-            ADD_FAILURE() << built.error().message;
-            return AccessTables{};
-        }
-        return std::move(*built);
-    }();
-    return tables;
-}
+using testsupport::shell_access;
+using testsupport::shell_tables;
 
 }  // namespace kestrona::access::testing

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/access/reviewed_grants.h"
 #include "tests/bridge/shared_fixture.h"
 
 namespace kestrona::bridgetest {
@@ -34,15 +35,8 @@ const std::vector<std::string> kUnlistedKeys = {
     "not_a_plugin_command",         // an application command: remote origins are always checked
 };
 
-class BridgeAccessTest : public ::testing::Test {
+class BridgeAccessTest : public SharedBridgeTest {
 protected:
-    void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
-        shared.calls.clear();
-    }
-
     std::vector<std::string> catalogue_keys() const {
         std::vector<std::string> keys;
         for (const auto& [key, rules] : fixture_->access().tables().allowed) keys.push_back(key);
@@ -70,11 +64,13 @@ return byKey;
         return {{"ok", true}, {"value", {{"plugin", plugin}, {"command", command}, {"args", json::object()}}}};
     }
 
-    BridgeFixture* fixture_ = nullptr;
 };
 
-TEST_F(BridgeAccessTest, CatalogueHoldsTheNinetyNineKeys) {
-    EXPECT_EQ(catalogue_keys().size(), 99u);
+TEST_F(BridgeAccessTest, CatalogueHoldsTheReviewedKeys) {
+    const auto keys = catalogue_keys();
+    EXPECT_EQ(access::testing::difference_from_review(access::testing::reviewed_grant_keys(),
+                                                      std::set<std::string>(keys.begin(), keys.end())),
+              "");
 }
 
 TEST_F(BridgeAccessTest, RemoteOriginReachesTheFourWindowKeysAndIsRefusedEverythingElse) {
@@ -150,7 +146,7 @@ TEST_F(BridgeAccessTest, LocalOriginReachesEveryCatalogueKey) {
     const auto outcomes = invoke_all(page, keys);
     ASSERT_EQ(outcomes.size(), keys.size());
 
-    std::size_t echoed = 0;
+    std::set<std::string> echoed;
     for (const auto& key : keys) {
         SCOPED_TRACE(key);
         const auto bar = key.find('|');
@@ -166,12 +162,16 @@ TEST_F(BridgeAccessTest, LocalOriginReachesEveryCatalogueKey) {
                                                             event_first_key.at(command)}}));
         } else {
             EXPECT_EQ(outcomes.at(key), echo(plugin, command));
-            ++echoed;
+            echoed.insert(key);
         }
     }
-    // 99 keys less the 12 tray and the 4 event keys reached a stand-in.
-    EXPECT_EQ(echoed, 83u);
-    EXPECT_EQ(shared_bridge().calls.calls().size(), 83u);
+    // Every reviewed key but the tray's and the event plug-in's reached a stand-in, once.
+    std::set<std::string> stand_in_keys;
+    for (const auto& key : access::testing::reviewed_grant_keys()) {
+        if (!key.starts_with("plugin:tray|") && !key.starts_with("plugin:event|")) stand_in_keys.insert(key);
+    }
+    EXPECT_EQ(echoed, stand_in_keys);
+    EXPECT_EQ(shared_bridge().calls.calls().size(), stand_in_keys.size());
 }
 
 }  // namespace

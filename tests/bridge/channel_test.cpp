@@ -15,15 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-class BridgeChannelTest : public ::testing::Test {
+class BridgeChannelTest : public SharedBridgeTest {
 protected:
-    void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
-        fixture_->clear_channel_fetches();
-    }
-
     // Streams `stream` through a page Channel from the remote page and returns what the
     // handler received, in order, described.
     std::expected<json, std::string> stream_through_channel(TestPage& page, const json& stream) {
@@ -41,7 +34,6 @@ return {answer, received};
 )JS"));
     }
 
-    BridgeFixture* fixture_ = nullptr;
 };
 
 struct ThresholdCase {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/bridge/fixture/main_loop.h"
+#include "tests/support/main_loop.h"
 #include "tests/bridge/shared_fixture.h"
 
 namespace kestrona::bridgetest {
@@ -18,12 +18,11 @@ namespace {
 
 using nlohmann::json;
 
-class BridgeEventBusTest : public ::testing::Test {
+class BridgeEventBusTest : public SharedBridgeTest {
 protected:
     void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
+        SharedBridgeTest::SetUp();
+        if (HasFatalFailure()) return;
         fixture_->put_asset("events.html", std::string(kPlainPage));
     }
 
@@ -39,7 +38,6 @@ protected:
         return id.value_or(0);
     }
 
-    BridgeFixture* fixture_ = nullptr;
     std::vector<events::ListenerId> shell_ids_;
 };
 
@@ -95,7 +93,7 @@ return order;
     EXPECT_EQ(*seen, (json{"nested-outer", "nested-inner"}));
 
     // The page's emission ran on a worker; wait for its shell deliveries to finish too.
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(testsupport::wait_until("the four shell deliveries", [&] {
         std::lock_guard lock(mutex);
         return heard.size() == 4;
     }));

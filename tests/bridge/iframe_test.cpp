@@ -22,16 +22,7 @@ constexpr std::string_view kFramedPage = R"HTML(<!doctype html><html><head><titl
 <iframe id="blank" src="about:blank"></iframe>
 </body></html>)HTML";
 
-class BridgeFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
-        shared.calls.clear();
-    }
-    BridgeFixture* fixture_ = nullptr;
-};
+class BridgeFrameTest : public SharedBridgeTest {};
 
 TEST_F(BridgeFrameTest, FramesHaveNoBridgeGlobals) {
     TestPage page(*fixture_);

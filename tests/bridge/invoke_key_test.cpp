@@ -18,15 +18,8 @@ using nlohmann::json;
 
 constexpr const char* kWrongKey = "0123456789abcdefghij";
 
-class BridgeInvokeKeyTest : public ::testing::Test {
+class BridgeInvokeKeyTest : public SharedBridgeTest {
 protected:
-    void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
-        shared.calls.clear();
-    }
-
     // The commands that reached the window stand-in, by their "marker" argument.
     static std::vector<json> markers_reached() {
         std::vector<json> markers;
@@ -43,7 +36,6 @@ protected:
         }
     }
 
-    BridgeFixture* fixture_ = nullptr;
 };
 
 // Hand-made messages on the post route: a wrong key and a missing key, then a message with the

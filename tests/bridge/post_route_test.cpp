@@ -22,17 +22,7 @@ constexpr std::string_view kBlockedPage =
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; connect-src 'none'\">"
     "<title>blocked</title></head><body>page</body></html>";
 
-class BridgePostRouteTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto& shared = shared_bridge();
-        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
-        fixture_ = shared.fixture;
-        shared.calls.clear();
-        fixture_->clear_channel_fetches();
-    }
-    BridgeFixture* fixture_ = nullptr;
-};
+class BridgePostRouteTest : public SharedBridgeTest {};
 
 TEST_F(BridgePostRouteTest, BlockedSchemeRouteFallsBackAndAnswersByDirectCalls) {
     TestPage page(*fixture_);

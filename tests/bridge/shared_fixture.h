@@ -2,6 +2,8 @@
 // and the helpers the test pages share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,21 @@ SharedBridge& shared_bridge();
 // post(cmd, payload, key, blocked) sends a hand-made message to the "ipc" handler and returns a
 // promise of its answer together with the callbacks' state.
 extern const std::string_view kPagePrelude;
+
+// The base of the bridge tests: each test starts on the shared bridge with its call log and its
+// channel fetches emptied.
+class SharedBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& shared = shared_bridge();
+        ASSERT_NE(shared.fixture, nullptr) << shared.failure;
+        fixture_ = shared.fixture;
+        shared.calls.clear();
+        fixture_->clear_channel_fetches();
+    }
+
+    BridgeFixture* fixture_ = nullptr;
+};
 
 // `body` with the prelude before it.
 std::string with_prelude(std::string_view body);

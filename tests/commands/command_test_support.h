@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/events/page_host.h"
+#include "tests/support/fake_page_host.h"
 #include "bridge/transport/plugin_store.h"
 #include "bridge/transport/reply_handle.h"
 #include "bridge/transport/reply_sink.h"
@@ -26,29 +28,7 @@ namespace kestrona::commands::testing {
 
 using json = nlohmann::json;
 
-class FakePage final : public events::PageHost {
-public:
-    explicit FakePage(std::string window = "main", std::string webview = "main")
-        : window_(std::move(window)), webview_(std::move(webview)) {}
-
-    std::string window_label() const override { return window_; }
-    std::string webview_label() const override { return webview_; }
-    std::expected<void, std::string> evaluate_script(std::string script) override {
-        const std::lock_guard lock(mutex_);
-        scripts_.push_back(std::move(script));
-        return {};
-    }
-    std::vector<std::string> scripts() const {
-        const std::lock_guard lock(mutex_);
-        return scripts_;
-    }
-
-private:
-    std::string window_;
-    std::string webview_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> scripts_;
-};
+using FakePage = testsupport::FakePageHost;
 
 // How one request ended. Filled from whichever thread answers; the default main context is
 // woken as well, so a test that iterates it notices the answer.
@@ -62,10 +42,10 @@ struct Outcome {
         const std::lock_guard lock(mutex);
         return reply.has_value() || released;
     }
-    // Blocks until the request is answered or dropped.
-    void wait() {
+    // Blocks until the request is answered or dropped, or the failsafe passed; false then.
+    [[nodiscard]] bool wait() {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return reply.has_value() || released; });
+        return changed.wait_for(lock, std::chrono::seconds(30), [this] { return reply.has_value() || released; });
     }
 };
 
@@ -119,7 +99,10 @@ struct Answer {
 inline Answer answer_of(const Call& made) {
     EXPECT_EQ(made.result, transport::PluginCall::handled);
     if (made.result != transport::PluginCall::handled) return {};
-    made.outcome->wait();
+    if (!made.outcome->wait()) {
+        ADD_FAILURE() << "waited 30 s in vain for the answer of the command";
+        return {};
+    }
     const std::lock_guard lock(made.outcome->mutex);
     if (!made.outcome->reply) return {};
     return std::visit(

@@ -12,6 +12,8 @@
 #include "desktop/commands/opener/opener_decisions.h"
 #include "tests/commands/command_test_support.h"
 
+#include "tests/support/shell_access.h"
+
 namespace kestrona::commands {
 namespace {
 
@@ -20,14 +22,7 @@ using testing::error_of;
 using testing::json;
 using testing::value_of;
 
-const access::AccessControl& shell_access() {
-    static const access::AccessControl control = [] {
-        auto tables = access::build_access_tables(KESTRONA_TEST_APP_HOST);
-        EXPECT_TRUE(tables.has_value());
-        return access::AccessControl(std::move(*tables));
-    }();
-    return control;
-}
+using testsupport::shell_access;
 
 // The rules that admit a local page of window "main" to the command.
 std::vector<access::CommandRule> local_rules(std::string_view key) {

@@ -20,6 +20,7 @@
 #include "bridge/events/page_host_list.h"
 #include "tests/commands/command_test_support.h"
 #include "tests/commands/window_manager.h"
+#include "tests/support/main_loop.h"
 
 namespace kestrona::commands {
 namespace {
@@ -30,11 +31,7 @@ using testing::FakePage;
 using testing::json;
 using testing::value_of;
 
-// Iterates the UI thread's loop until `done` holds. Workers' answers and main-thread work wake
-// the loop, so this never spins.
-void run_until(const std::function<bool()>& done) {
-    while (!done()) g_main_context_iteration(nullptr, TRUE);
-}
+using testsupport::wait_until;
 
 void run_pending() {
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -89,7 +86,7 @@ protected:
         windows_.add("main", GTK_WINDOW(window), "main", content);
         close_requests_.watch(GTK_WINDOW(window), "main");
         gtk_widget_show_all(window);
-        run_until([window] { return gtk_widget_get_mapped(window) && gtk_widget_get_allocated_width(window) > 1; });
+        EXPECT_TRUE(wait_until("the window to be mapped with its size", [window] { return gtk_widget_get_mapped(window) && gtk_widget_get_allocated_width(window) > 1; }));
         return GTK_WINDOW(window);
     }
 
@@ -127,7 +124,7 @@ int expected_scale() {
 
 // Waits on the loop for the answer of a command that needs the UI thread.
 testing::Call settled(testing::Call made) {
-    run_until([&] { return made.outcome->settled(); });
+    EXPECT_TRUE(wait_until("the command's answer", [&] { return made.outcome->settled(); }));
     return made;
 }
 
@@ -192,15 +189,15 @@ TEST_F(WindowOnScreen, WebviewsAreMeasuredInsideTheirWindow) {
 TEST_F(WindowOnScreen, MinimizeIconifiesTheCallersWindow) {
     const auto made = settled(call(plugins_, "window", "minimize", json{{"label", ""}}, page_));
     EXPECT_EQ(value_of(made), nullptr);
-    run_until([this] { return (state() & GDK_WINDOW_STATE_ICONIFIED) != 0; });
+    ASSERT_TRUE(wait_until("the window to be minimised", [this] { return (state() & GDK_WINDOW_STATE_ICONIFIED) != 0; }));
     EXPECT_EQ(value_of(call(plugins_, "window", "is_minimized", json::object(), page_)), true);
 }
 
 TEST_F(WindowOnScreen, ToggleMaximizeMaximizesThenRestores) {
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "toggle_maximize", json{{"label", "main"}}, page_))), nullptr);
-    run_until([this] { return is_maximized(window_); });
+    ASSERT_TRUE(wait_until("the window to be maximised", [this] { return is_maximized(window_); }));
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "toggle_maximize", json::object(), page_))), nullptr);
-    run_until([this] { return !is_maximized(window_); });
+    ASSERT_TRUE(wait_until("the window to be restored", [this] { return !is_maximized(window_); }));
 }
 
 TEST_F(WindowOnScreen, OnlyTheDragRegionsToggleLooksAtResizability) {
@@ -223,7 +220,7 @@ TEST_F(WindowOnScreen, CloseDestroysTheWindowAndTellsListeners) {
     listen("bridge://close-requested", close_requested);
     listen("bridge://destroyed", destroyed);
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "close", json::object(), page_))), nullptr);
-    run_until([&] { return destroyed.any(); });
+    ASSERT_TRUE(wait_until("the destroyed event", [&] { return destroyed.any(); }));
     EXPECT_EQ(close_requested.payloads, std::vector<json>{nullptr});
     EXPECT_FALSE(window_open());
     EXPECT_EQ(value_of(call(plugins_, "window", "get_all_windows", json::object(), page_)), json::array());
@@ -250,14 +247,14 @@ TEST_F(WindowOnScreen, PageListenersOnTheWindowVetoTheClose) {
         ASSERT_TRUE(id.has_value());
         close_requested.payloads.clear();
         EXPECT_EQ(value_of(settled(call(plugins_, "window", "close", json::object(), page_))), nullptr);
-        run_until([&] { return close_requested.any(); });
+        ASSERT_TRUE(wait_until("the close-requested event", [&] { return close_requested.any(); }));
         EXPECT_EQ(window_open(), vetoes) << events::encode_listen_target(target).dump();
         bus_.unlisten_in_page("bridge://close-requested", *id);
     }
     // The page finishes a close it vetoed by destroying the window.
     ASSERT_TRUE(window_open());
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "destroy", json::object(), page_))), nullptr);
-    run_until([this] { return !window_open(); });
+    ASSERT_TRUE(wait_until("the window to close", [this] { return !window_open(); }));
 }
 
 TEST_F(WindowOnScreen, ShellVetoesKeepTheWindowOpen) {
@@ -269,7 +266,7 @@ TEST_F(WindowOnScreen, ShellVetoesKeepTheWindowOpen) {
     Heard close_requested;
     listen("bridge://close-requested", close_requested);
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "close", json::object(), page_))), nullptr);
-    run_until([&] { return close_requested.any(); });
+    ASSERT_TRUE(wait_until("the close-requested event", [&] { return close_requested.any(); }));
     EXPECT_EQ(asked, std::vector<std::string>{"main"});
     EXPECT_TRUE(window_open());
 }
@@ -280,12 +277,12 @@ TEST_F(WindowOnScreen, TheCloseButtonTakesTheSamePath) {
     const auto id = bus_.listen_in_page(*page_, "bridge://close-requested", events::ListenTarget::window("main"), 9);
     ASSERT_TRUE(id.has_value());
     gtk_window_close(window_);
-    run_until([&] { return close_requested.any(); });
+    ASSERT_TRUE(wait_until("the close-requested event", [&] { return close_requested.any(); }));
     EXPECT_TRUE(window_open()) << "the page's listener vetoed it";
 
     bus_.unlisten_in_page("bridge://close-requested", *id);
     gtk_window_close(window_);
-    run_until([this] { return !window_open(); });
+    ASSERT_TRUE(wait_until("the window to close", [this] { return !window_open(); }));
     EXPECT_EQ(close_requested.payloads.size(), 2u);
 }
 
@@ -304,11 +301,11 @@ TEST_F(WindowOnScreen, WindowChangesBecomeEvents) {
     const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     gtk_window_resize(window_, 500, 350);
     const json size{{"width", 500 * scale}, {"height", 350 * scale}};
-    run_until([&] { return resized.any() && resized.payloads.back() == size; });
+    ASSERT_TRUE(wait_until("the resized event with the new size", [&] { return resized.any() && resized.payloads.back() == size; }));
 
     gtk_window_move(window_, 100, 120);
     const json place{{"x", 100 * scale}, {"y", 120 * scale}};
-    run_until([&] { return moved.any() && moved.payloads.back() == place; });
+    ASSERT_TRUE(wait_until("the moved event with the new place", [&] { return moved.any() && moved.payloads.back() == place; }));
 
     GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(window_));
     g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
@@ -326,10 +323,10 @@ TEST_F(WindowOnScreen, FocusChangesBecomeEvents) {
     GtkWidget* other = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_show_all(other);
     gtk_window_present(GTK_WINDOW(other));
-    run_until([&] { return blur.any(); });
+    ASSERT_TRUE(wait_until("the blur event", [&] { return blur.any(); }));
     gtk_widget_destroy(other);
     gtk_window_present(window_);
-    run_until([&] { return focus.any(); });
+    ASSERT_TRUE(wait_until("the focus event", [&] { return focus.any(); }));
     EXPECT_EQ(blur.payloads, std::vector<json>{nullptr});
 }
 

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <glib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -24,18 +25,37 @@ bool announces_window_manager(Display* display, Window root, Atom check) {
     return present;
 }
 
-// Blocks on the root window's property changes until the check property appears.
+// Far above what openbox needs to start.
+constexpr int kFailsafeSeconds = 30;
+
+// Blocks on the root window's property changes until the check property appears, or the
+// failsafe passed: the tests then fail on their own windows, after this message.
 void wait_for_window_manager() {
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return;
+    if (display == nullptr) {
+        std::fprintf(stderr, "cannot open the display to wait for openbox\n");
+        return;
+    }
     const Window root = DefaultRootWindow(display);
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     // Listen first, then look: a property set in between still arrives as an event.
     XSelectInput(display, root, PropertyChangeMask);
     XSync(display, False);
+    const gint64 deadline = g_get_monotonic_time() + gint64{kFailsafeSeconds} * G_USEC_PER_SEC;
     while (!announces_window_manager(display, root, check)) {
-        XEvent event;
-        XNextEvent(display, &event);
+        if (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            continue;
+        }
+        const gint64 left = deadline - g_get_monotonic_time();
+        if (left <= 0) {
+            std::fprintf(stderr, "waited %d s in vain for openbox to announce itself as the window manager\n",
+                         kFailsafeSeconds);
+            break;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left / 1000) + 1);
     }
     XCloseDisplay(display);
 }

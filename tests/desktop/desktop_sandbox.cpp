@@ -30,14 +30,7 @@ void DesktopSandbox::SetUp() {
 }
 
 void DesktopSandbox::TearDown() {
-    for (const auto& [name, value] : saved_) {
-        if (value) {
-            g_setenv(name.c_str(), value->c_str(), TRUE);
-        } else {
-            g_unsetenv(name.c_str());
-        }
-    }
-    saved_.clear();
+    environment_.restore();
     if (!root_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
@@ -45,15 +38,7 @@ void DesktopSandbox::TearDown() {
 }
 
 void DesktopSandbox::set_env(const std::string& name, const std::optional<std::string>& value) {
-    if (!saved_.contains(name)) {
-        const char* old = g_getenv(name.c_str());
-        saved_[name] = old != nullptr ? std::optional<std::string>{old} : std::nullopt;
-    }
-    if (value) {
-        g_setenv(name.c_str(), value->c_str(), TRUE);
-    } else {
-        g_unsetenv(name.c_str());
-    }
+    environment_.set(name, value);
 }
 
 std::string own_executable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+
 namespace kestrona::deep_link::testing {
 
 // "<this test program's file name>-handler.desktop"
@@ -36,7 +38,7 @@ protected:
 
 private:
     std::filesystem::path root_;
-    std::map<std::string, std::optional<std::string>> saved_;
+    testsupport::ScopedEnvironment environment_;
 };
 
 std::string read_file(const std::filesystem::path& path);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,17 +77,36 @@ TEST(ScanLaunchArgumentsFromArgv, ReadsTheProcessArguments) {
 }
 
 TEST(CurrentLinkStore, ReadingDoesNotClearAndConcurrentReadersSeeAllOrNothing) {
+    using namespace std::chrono_literals;
     DeepLinkState state{DeepLinkSettings{{"kestrona"}}, "Kestrona"};
     const nlohmann::json stored = nlohmann::json::array({"kestrona://auth?code=1"});
+    // The reader reads once before the writer may start and keeps reading until it sees the link,
+    // so its reads surround the write whatever the scheduler does.
+    std::atomic<bool> first_read_done{false};
+    bool saw_empty = false;
+    bool saw_link = false;
     std::thread reader{[&] {
-        for (int i = 0; i < 1000; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!saw_link && std::chrono::steady_clock::now() < deadline) {
             const auto current = get_current(state);
-            EXPECT_TRUE(current.is_null() || current == stored);
+            if (current.is_null()) {
+                saw_empty = true;
+            } else {
+                EXPECT_EQ(current, stored) << "a reader saw a half-written store";
+                saw_link = true;
+            }
+            first_read_done = true;
         }
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(get_current(state), stored) << "reading cleared the store";
     }};
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!first_read_done && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(first_read_done) << "the reader thread never read the store";
+    // Written in any case, so that the reader ends.
     scan_launch_arguments(state, std::vector<std::string>{"kestrona", "kestrona://auth?code=1"}, {});
     reader.join();
-    EXPECT_EQ(get_current(state), stored);
+    EXPECT_TRUE(saw_empty) << "the reader's first read came after the write";
+    EXPECT_TRUE(saw_link) << "the reader never saw the stored link";
     EXPECT_EQ(get_current(state), stored);
 }
 

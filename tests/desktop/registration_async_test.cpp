@@ -3,6 +3,7 @@
 #include "desktop/registration/scheme_registration_async.h"
 
 #include "tests/desktop/desktop_sandbox.h"
+#include "tests/support/main_loop.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -23,23 +24,12 @@ using testing::read_file;
 class RegistrationAsync : public DesktopSandbox {
 protected:
 
-    // Runs the loop until `quit` is called; the timeout only guards against a hang.
+    // Runs the loop until `quit` is called.
     void run_loop() {
-        timed_out_ = false;
-        const guint failsafe = g_timeout_add_seconds(
-            60,
-            [](gpointer self) -> gboolean {
-                auto* test = static_cast<RegistrationAsync*>(self);
-                test->timed_out_ = true;
-                g_main_loop_quit(test->loop_.get());
-                return G_SOURCE_REMOVE;
-            },
-            this);
-        g_main_loop_run(loop_.get());
-        if (!timed_out_) g_source_remove(failsafe);
-        ASSERT_FALSE(timed_out_) << "the registration never completed";
+        ASSERT_TRUE(testsupport::wait_until("the registration to complete", [this] { return completed_; }, 60));
+        completed_ = false;
     }
-    void quit() { g_main_loop_quit(loop_.get()); }
+    void quit() { completed_ = true; }
 
     RegistrationDone record_into(std::optional<RegistrationResult>& result) {
         return [this, &result](RegistrationResult outcome) {
@@ -51,8 +41,7 @@ protected:
     const DeepLinkState state{DeepLinkSettings{{"kestrona", "kestrona-beta"}}, "Kestrona"};
 
 private:
-    std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop_{g_main_loop_new(nullptr, FALSE), g_main_loop_unref};
-    bool timed_out_ = false;
+    bool completed_ = false;
 };
 
 TEST_F(RegistrationAsync, CompletesThroughTheMainLoop) {

@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "bridge/events/page_commands.h"
-#include "fake_page_host.h"
+#include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
 
 using nlohmann::json;
-using testing::attach_page;
-using testing::FakePageHost;
+using testsupport::attach_page;
+using testsupport::FakePageHost;
 
 constexpr int kThreads = 4;
 constexpr int kRounds = 200;

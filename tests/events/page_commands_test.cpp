@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "bridge/events/page_scripts.h"
-#include "fake_page_host.h"
+#include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
 
 using nlohmann::json;
-using testing::attach_page;
-using testing::FakePageHost;
+using testsupport::attach_page;
+using testsupport::FakePageHost;
 
 constexpr const char* kNameRule = "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.";
 

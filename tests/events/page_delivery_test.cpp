@@ -3,14 +3,14 @@
 
 #include "bridge/events/listener_registry.h"
 #include "bridge/events/page_scripts.h"
-#include "fake_page_host.h"
+#include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
 
 using nlohmann::json;
-using testing::attach_page;
-using testing::FakePageHost;
+using testsupport::attach_page;
+using testsupport::FakePageHost;
 
 class PageDelivery : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
-// The registration and delivery scripts run in a real script engine against a page half that
-// follows the page contract: a listener store, the dispatch function and a callback table that
-// records what it is asked to run.
+// The registration and delivery scripts run in a real script engine against the page half the
+// shell injects: the bundled bootstrap and core scripts, whose dispatch function looks the
+// listener store up and runs the callbacks of the chosen ids. The callback table gets recording
+// entries for the handler ids the tests use.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,37 +10,29 @@
 #include <jsc/jsc.h>
 
 #include "bridge/events/page_scripts.h"
+#include "resources/bundle.h"
 
 namespace kestrona::events {
 namespace {
 
-// The page half as the injected scripts define it: the dispatch function looks the store's
-// member for the event up and, for each id in order whose entry exists, sets the event's "id"
-// and runs the entry's callback; ids without an entry are skipped.
-constexpr std::string_view kPageHalf = R"js(
-var window = globalThis;
+constexpr std::string_view kRecordingCallbacks = R"js(
 var ran = [];
-window.__BRIDGE_INTERNALS__ = {
-  runCallback: function (id, data) { ran.push([id, JSON.parse(JSON.stringify(data))]); }
-};
-Object.defineProperty(window, "__internal_unstable_listeners_function_id__", {
-  value: function (eventData, ids) {
-    const store = window["__internal_unstable_listeners_object_id__"];
-    const listeners = store && store[eventData.event];
-    if (!listeners) return;
-    for (const id of ids) {
-      const entry = listeners[id];
-      if (!entry) continue;
-      eventData.id = id;
-      window.__BRIDGE_INTERNALS__.runCallback(entry.handlerId, eventData);
-    }
-  }
-});
+for (const id of [10, 50, 60, 77, 78]) {
+  window.__BRIDGE_INTERNALS__.callbacks.set(id, (data) => ran.push([id, JSON.parse(JSON.stringify(data))]));
+}
 )js";
 
 class PageScriptsInEngine : public ::testing::Test {
 protected:
-    void SetUp() override { exec(kPageHalf); }
+    void SetUp() override {
+        const auto bootstrap = resources::lookup_text("js/bridge/bootstrap.js");
+        const auto core = resources::lookup_text("js/bridge/core.js");
+        ASSERT_TRUE(bootstrap && core) << "the page scripts are not in the bundle";
+        exec("var window = globalThis;");
+        exec(*bootstrap);
+        exec(*core + R"(({"pattern":"brownfield","freezePrototype":false});)");
+        exec(kRecordingCallbacks);
+    }
 
     // Evaluates `code`; an exception fails the test.
     void exec(std::string_view code) {

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "bridge/events/event_trace.h"
-#include "fake_page_host.h"
+#include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
 
 using nlohmann::json;
-using testing::attach_page;
+using testsupport::attach_page;
 
 struct Heard {
     std::string target;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scoped_environment.h"
+
 namespace kestrona::window {
 namespace {
 
@@ -44,29 +46,6 @@ private:
     std::string root_;
 };
 
-// Sets an environment variable for the life of the object and puts the old value back.
-class EnvironmentOverride {
-public:
-    EnvironmentOverride(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = g_getenv(name)) old_ = old;
-        set(value);
-    }
-    ~EnvironmentOverride() { set(old_); }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value) {
-            g_setenv(name_, value->c_str(), TRUE);
-        } else {
-            g_unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(WebsiteDataLocation, IsNamedAfterThePackageUnderTheDataAndCacheFolders) {
     const WebsiteDataLocation expected{.data_directory = "/home/u/.local/share/kestrona-desktop",
                                        .cache_directory = "/home/u/.cache/kestrona-desktop",
@@ -86,10 +65,11 @@ TEST(WebsiteDataLocation, FollowsAbsoluteXdgFoldersAndFallsBackToTheHomeFolder) 
         // Relative and empty values are not base folders; the defaults apply.
         {"data", "", "/home/u/.local/share/kestrona-desktop", "/home/u/.cache/kestrona-desktop"},
     };
-    const EnvironmentOverride home{"HOME", "/home/u"};
+    testsupport::ScopedEnvironment environment;
+    environment.set("HOME", "/home/u");
     for (const auto& c : cases) {
-        const EnvironmentOverride data{"XDG_DATA_HOME", c.data_home};
-        const EnvironmentOverride cache{"XDG_CACHE_HOME", c.cache_home};
+        environment.set("XDG_DATA_HOME", c.data_home);
+        environment.set("XDG_CACHE_HOME", c.cache_home);
         const auto location = user_website_data_location();
         ASSERT_TRUE(location.has_value()) << location.error();
         EXPECT_EQ(location->data_directory, c.data_directory);

@@ -8,14 +8,9 @@
 #include <cstdio>
 
 #include "tests/pagescripts/page_scripts.h"
-#include "tests/support/engine_web_view.h"
 
 namespace kestrona::pagescripts {
 namespace {
-
-// A bound for every single wait; far above what any step needs, it only keeps a broken page
-// from hanging the run.
-constexpr guint kFailsafeSeconds = 20;
 
 std::string lower(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -59,17 +54,6 @@ void finish(WebKitURISchemeRequest* request, guint status, std::string_view cont
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-// One pending evaluation; shared with its completion callback, which may outlive a wait that
-// gave up.
-struct Evaluation {
-    bool done = false;
-    std::expected<nlohmann::json, std::string> result = std::unexpected(std::string("no result"));
-    GMainLoop* loop = nullptr;
-    ~Evaluation() {
-        if (loop) g_main_loop_unref(loop);
-    }
-};
-
 void ensure_gtk() {
     static const bool initialised = gtk_init_check(nullptr, nullptr);
     if (!initialised) {
@@ -99,7 +83,7 @@ std::uint32_t SentRequest::error() const {
     return found == headers.end() ? 0u : static_cast<std::uint32_t>(std::stoul(found->second));
 }
 
-PageHarness::PageHarness(PageSetup setup) : loop_(g_main_loop_new(nullptr, FALSE), g_main_loop_unref) {
+PageHarness::PageHarness(PageSetup setup) {
     ensure_gtk();
     if (gdk_display_get_default() == nullptr) return;
 
@@ -124,99 +108,26 @@ PageHarness::PageHarness(PageSetup setup) : loop_(g_main_loop_new(nullptr, FALSE
         webkit_user_content_manager_add_script(content_.get(), script);
         webkit_user_script_unref(script);
     }
-    scripts_installed_ = true;
-
-    view_ = testsupport::new_engine_web_view(context_.get(), content_.get());
-    WebKitSettings* settings = webkit_web_view_get_settings(view_);
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(&PageHarness::on_load_changed), this);
-
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    gtk_widget_show_all(window_);
+    page_.emplace(context_.get(), content_.get(), 800, 600);
+    page_->show();
 }
 
 PageHarness::~PageHarness() {
-    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    page_.reset();
     if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
-    if (window_) gtk_widget_destroy(window_);
 }
 
-void PageHarness::wake() { g_main_loop_quit(loop_.get()); }
+bool PageHarness::wait_until(const std::function<bool()>& done) { return ready() && page_->wait_until(done); }
 
-bool PageHarness::wait_until(const std::function<bool()>& done) {
-    if (done()) return true;
-    struct Expiry {
-        bool expired = false;
-        GMainLoop* loop;
-    } expiry{false, loop_.get()};
-    const guint timer = g_timeout_add_seconds(
-        kFailsafeSeconds,
-        [](gpointer data) -> gboolean {
-            auto* state = static_cast<Expiry*>(data);
-            state->expired = true;
-            g_main_loop_quit(state->loop);
-            return G_SOURCE_REMOVE;
-        },
-        &expiry);
-    while (!done() && !expiry.expired) g_main_loop_run(loop_.get());
-    if (!expiry.expired) g_source_remove(timer);
-    return done();
-}
-
-bool PageHarness::load(std::string_view html) {
-    if (!ready()) return false;
-    load_finished_ = false;
-    webkit_web_view_load_html(view_, std::string(html).c_str(), std::string(kPageAddress).c_str());
-    return wait_until([this] { return load_finished_; });
-}
-
-void PageHarness::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* harness = static_cast<PageHarness*>(self);
-    if (event == WEBKIT_LOAD_FINISHED) {
-        harness->load_finished_ = true;
-        harness->wake();
-    }
-}
+bool PageHarness::load(std::string_view html) { return ready() && page_->load_html(html, kPageAddress); }
 
 std::expected<nlohmann::json, std::string> PageHarness::run(std::string_view body) {
     if (!ready()) return std::unexpected(std::string("no web view"));
-    auto evaluation = std::make_shared<Evaluation>();
-    evaluation->loop = g_main_loop_ref(loop_.get());
-    webkit_web_view_call_async_javascript_function(
-        view_, body.data(), static_cast<gssize>(body.size()), nullptr, nullptr, "kestrona-test://harness", nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::shared_ptr<Evaluation>> holder(static_cast<std::shared_ptr<Evaluation>*>(data));
-            Evaluation& state = **holder;
-            g_autoptr(GError) error = nullptr;
-            g_autoptr(JSCValue) value =
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-            if (value == nullptr) {
-                state.result = std::unexpected(std::string(error ? error->message : "evaluation failed"));
-            } else if (jsc_value_is_undefined(value) || jsc_value_is_null(value)) {
-                state.result = nlohmann::json();
-            } else {
-                g_autofree char* text = jsc_value_to_json(value, 0);
-                if (text == nullptr) {
-                    state.result = std::unexpected(std::string("result is not JSON"));
-                } else {
-                    state.result = nlohmann::json::parse(text, nullptr, false);
-                }
-            }
-            state.done = true;
-            g_main_loop_quit(state.loop);
-        },
-        new std::shared_ptr<Evaluation>(evaluation));
-    if (!wait_until([&] { return evaluation->done; })) return std::unexpected(std::string("timed out"));
-    return evaluation->result;
+    return page_->run(body);
 }
 
 void PageHarness::post_script(const std::string& script) {
-    if (!ready()) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    if (ready()) page_->post_script(script);
 }
 
 std::vector<SentRequest> PageHarness::sent_with(std::string_view command) const {
@@ -242,7 +153,6 @@ void PageHarness::handle_scheme_request(WebKitURISchemeRequest* request) {
     if (fail_scheme_) {
         g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "scheme blocked");
         webkit_uri_scheme_request_finish_error(request, error);
-        wake();
         return;
     }
     const char* method = webkit_uri_scheme_request_get_http_method(request);
@@ -279,7 +189,6 @@ void PageHarness::handle_scheme_request(WebKitURISchemeRequest* request) {
     } else {
         finish(request, 200, "application/json", answer.value.dump(), answer.ok ? "ok" : "error");
     }
-    wake();
 }
 
 void PageHarness::on_post_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
@@ -303,7 +212,6 @@ void PageHarness::handle_post_message(std::string text) {
     }
     sent_.push_back(std::move(sent));
     post_script("window.__BRIDGE_INTERNALS__.runCallback(" + std::to_string(target) + ", " + value.dump() + ");");
-    wake();
 }
 
 }  // namespace kestrona::pagescripts

@@ -3,12 +3,14 @@
 // and answer it the way the shell's transport does (Bridge-Response header on the scheme route,
 // an evaluated runCallback call on the post route). Pages load as documents of the application
 // host. Every wait runs the GLib main loop until the awaited thing happened, bounded by a
-// failsafe timeout.
+// failsafe timeout (the engine page of tests/support).
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/engine_page.h"
 
 #include <expected>
 #include <functional>
@@ -93,28 +95,22 @@ public:
     // Replaces the default answer (an echo of the arguments) for the requests that follow.
     void set_responder(std::function<Answer(const SentRequest&)> responder) { responder_ = std::move(responder); }
 
-    bool ready() const { return view_ != nullptr && scripts_installed_; }
+    bool ready() const { return page_.has_value(); }
 
 private:
     static void on_scheme_request(WebKitURISchemeRequest* request, gpointer self);
     static void on_post_message(WebKitUserContentManager* manager, WebKitJavascriptResult* result, gpointer self);
-    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
     void handle_scheme_request(WebKitURISchemeRequest* request);
     void handle_post_message(std::string text);
     Answer answer_for(const SentRequest& request) const;
-    void wake();
 
-    std::unique_ptr<GMainLoop, void (*)(GMainLoop*)> loop_;
     GObjectPtr<WebKitWebContext> context_;
     GObjectPtr<WebKitUserContentManager> content_;
-    GtkWidget* window_ = nullptr;   // owned by GTK once created; destroyed explicitly
-    WebKitWebView* view_ = nullptr; // owned by window_
+    std::optional<testsupport::EnginePage> page_;  // only once the scripts are installed
     std::vector<SentRequest> sent_;
     std::function<Answer(const SentRequest&)> responder_;
     bool fail_scheme_ = false;
-    bool scripts_installed_ = false;
-    bool load_finished_ = false;
 };
 
 }  // namespace kestrona::pagescripts

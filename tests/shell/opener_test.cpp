@@ -2,10 +2,16 @@
 #include "desktop/opener/open.h"
 
 #include <gtest/gtest.h>
+#include <gio/gio.h>
 #include <glib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/main_loop.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::opener {
 namespace {
@@ -49,80 +55,82 @@ TEST(Opener, WslFormOfTargets) {
     for (const auto& c : cases) EXPECT_EQ(wsl_form(c.target, c.cwd), c.expected) << c.target << " in " << c.cwd;
 }
 
+// Launchers the tests write into a private folder, found first on the search path.
+class OpenerWithLaunchers : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()) << "no temporary folder"; }
+
+    std::filesystem::path bin() const { return folder_.path() / "bin"; }
+    std::filesystem::path log() const { return folder_.path() / "calls.log"; }
+
+    // A launcher that writes its name, arguments and parent process to the log, then ends with 3.
+    void add_logging_launcher(const char* name) {
+        std::filesystem::create_directories(bin());
+        write_launcher(name, "echo \"$(basename \"$0\") $* ppid=$PPID\" >> '" + log().string() + "'\nexit 3\n");
+    }
+    void write_launcher(const char* name, const std::string& body) {
+        std::filesystem::create_directories(bin());
+        std::ofstream script(bin() / name);
+        script << "#!/bin/sh\n" << body;
+        script.close();
+        std::filesystem::permissions(bin() / name, std::filesystem::perms::owner_all);
+    }
+    void search_path(const std::string& value) { environment_.set("PATH", value); }
+
+private:
+    testsupport::TemporaryFolder folder_;
+    testsupport::ScopedEnvironment environment_;
+};
+
 // With no launcher on the search path, the last attempt's error comes back.
-TEST(Opener, NoLauncherGivesTheLastError) {
-    const auto empty = std::filesystem::temp_directory_path() / "kestrona-empty-path";
-    std::filesystem::create_directories(empty);
-    const std::string saved = g_getenv("PATH") ? g_getenv("PATH") : "";
-    g_setenv("PATH", empty.c_str(), TRUE);
+TEST_F(OpenerWithLaunchers, NoLauncherGivesTheLastError) {
+    std::filesystem::create_directories(bin());
+    search_path(bin().string());
     const auto result = open("https://other.example.test/");
-    g_setenv("PATH", saved.c_str(), TRUE);
     ASSERT_FALSE(result.has_value());
     EXPECT_NE(result.error().find("kde-open"), std::string::npos) << result.error();
 }
 
 // A launcher that starts is enough: the opener neither waits for it nor looks at its status, and
 // the program is no child of ours.
-TEST(Opener, StartsTheFirstLauncherDetached) {
-    const auto bin = std::filesystem::temp_directory_path() / "kestrona-launchers";
-    std::filesystem::create_directories(bin);
-    const auto log = bin / "calls.log";
-    std::filesystem::remove(log);
-    for (const char* name : {"xdg-open", "gio"}) {
-        std::ofstream script(bin / name);
-        script << "#!/bin/sh\necho \"$(basename \"$0\") $* ppid=$PPID\" >> '" << log.string() << "'\nexit 3\n";
-        script.close();
-        std::filesystem::permissions(bin / name, std::filesystem::perms::owner_all);
-    }
-    const std::string saved = g_getenv("PATH") ? g_getenv("PATH") : "";
-    g_setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), TRUE);
+TEST_F(OpenerWithLaunchers, StartsTheFirstLauncherDetached) {
+    for (const char* name : {"xdg-open", "gio"}) add_logging_launcher(name);
+    search_path(bin().string() + ":/usr/bin:/bin");
+    // The detached launcher writes its line when it gets to it: the log is read again whenever the
+    // folder's monitor reports a change.
+    g_autoptr(GFile) log_file = g_file_new_for_path(log().c_str());
+    g_autoptr(GFileMonitor) monitor = g_file_monitor_file(log_file, G_FILE_MONITOR_NONE, nullptr, nullptr);
+    ASSERT_NE(monitor, nullptr);
     const auto result = open("https://other.example.test/a?b=c");
-    g_setenv("PATH", saved.c_str(), TRUE);
     ASSERT_TRUE(result.has_value()) << result.error();
 
     std::string line;
-    for (int attempt = 0; attempt < 500 && line.empty(); ++attempt) {
-        std::ifstream in(log);
+    ASSERT_TRUE(testsupport::wait_until("the launcher's line in its log", [&] {
+        std::ifstream in(log());
         std::getline(in, line);
-        if (line.empty()) g_usleep(10'000);
-    }
+        return !line.empty();
+    }));
     EXPECT_TRUE(line.starts_with("xdg-open https://other.example.test/a?b=c ppid=")) << line;
     EXPECT_NE(line, "xdg-open https://other.example.test/a?b=c ppid=" + std::to_string(getpid()));
 }
 
 // The UI thread hands the launch to a worker and hears the outcome through its own main loop.
-TEST(Opener, OpensInTheBackgroundAndReportsThroughTheMainLoop) {
-    const auto bin = std::filesystem::temp_directory_path() / "kestrona-background-launchers";
-    std::filesystem::create_directories(bin);
-    std::ofstream script(bin / "xdg-open");
-    script << "#!/bin/sh\nexit 0\n";
-    script.close();
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    const std::string saved = g_getenv("PATH") ? g_getenv("PATH") : "";
-
+TEST_F(OpenerWithLaunchers, OpensInTheBackgroundAndReportsThroughTheMainLoop) {
+    write_launcher("xdg-open", "exit 0\n");
     struct Case {
         std::string path;
         bool started;
     };
-    for (const Case& c : {Case{bin.string() + ":/usr/bin:/bin", true}, Case{(bin / "none").string(), false}}) {
+    for (const Case& c : {Case{bin().string() + ":/usr/bin:/bin", true}, Case{(bin() / "none").string(), false}}) {
         SCOPED_TRACE(c.path);
-        g_setenv("PATH", c.path.c_str(), TRUE);
+        search_path(c.path);
         std::optional<std::expected<void, std::string>> outcome;
-        g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
-        open_in_background("https://other.example.test/x", [&](std::expected<void, std::string> result) {
-            outcome = std::move(result);
-            g_main_loop_quit(loop);
-        });
+        open_in_background("https://other.example.test/x",
+                           [&](std::expected<void, std::string> result) { outcome = std::move(result); });
         EXPECT_FALSE(outcome.has_value()) << "reported inside the call";
-        const guint failsafe = g_timeout_add_seconds(
-            30, +[](gpointer running) { return g_main_loop_quit(static_cast<GMainLoop*>(running)), G_SOURCE_REMOVE; },
-            loop);
-        g_main_loop_run(loop);
-        if (outcome) g_source_remove(failsafe);
-        ASSERT_TRUE(outcome.has_value()) << "no report";
+        ASSERT_TRUE(testsupport::wait_until("the opener's report", [&] { return outcome.has_value(); }));
         EXPECT_EQ(outcome->has_value(), c.started);
     }
-    g_setenv("PATH", saved.c_str(), TRUE);
 }
 
 TEST(Opener, OpenableSchemes) {

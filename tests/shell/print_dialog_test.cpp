@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/glib/gobject_ptr.h"
-#include "tests/bridge/fixture/main_loop.h"
+#include "tests/support/main_loop.h"
 #include "src/window/print/page_printing.h"
 #include "src/window/print/print_settings_file.h"
 #include "tests/support/engine_web_view.h"
@@ -21,7 +21,7 @@
 namespace kestrona::window::print {
 namespace {
 
-using bridgetest::wait_until;
+using testsupport::wait_until;
 
 // The print dialog among the toplevel windows, if one is shown.
 GtkWidget* shown_print_dialog() {
@@ -90,7 +90,7 @@ protected:
     void show() {
         enable_printing(view_, GTK_WINDOW(window_), path_);
         gtk_widget_show_all(window_);
-        ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
+        ASSERT_TRUE(wait_until("the web view to be mapped", [&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
     }
 
     void load_quiet_page() {
@@ -101,7 +101,7 @@ protected:
             }),
             &loaded);
         webkit_web_view_load_html(view_, "<!doctype html><title>quiet</title><p>Nothing in flight.", "about:blank");
-        EXPECT_TRUE(wait_until([&] { return loaded; }));
+        EXPECT_TRUE(wait_until("the page to load", [&] { return loaded; }));
         g_signal_handler_disconnect(view_, handler);
     }
 
@@ -129,9 +129,9 @@ protected:
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog)), GTK_WINDOW(window_));
         EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog)));
-        ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(dialog) != FALSE; }));
+        ASSERT_TRUE(wait_until("the print dialog to be mapped", [&] { return gtk_widget_get_mapped(dialog) != FALSE; }));
         press(dialog, GDK_KEY_Escape, static_cast<GdkModifierType>(0));
-        EXPECT_TRUE(wait_until([] { return shown_print_dialog() == nullptr; }));
+        EXPECT_TRUE(wait_until("the print dialog to close", [] { return shown_print_dialog() == nullptr; }));
     }
 
     gchar* folder_ = nullptr;
@@ -143,7 +143,7 @@ protected:
 TEST_F(PrintingWindow, CtrlPOpensTheDialogAtOnceOnAPageThatIsStillLoading) {
     show();
     webkit_web_view_load_uri(view_, "kestrona-held:///page");
-    ASSERT_TRUE(wait_until([&] { return !held_requests.empty(); }));
+    ASSERT_TRUE(wait_until("the page's held request", [&] { return !held_requests.empty(); }));
     ASSERT_TRUE(webkit_web_view_is_loading(view_));
 
     EXPECT_TRUE(press(GTK_WIDGET(view_), GDK_KEY_p, GDK_CONTROL_MASK));
@@ -184,7 +184,7 @@ TEST_F(PrintingWindow, ThePagesOwnPrintOpensTheEnginesDialogWithTheRememberedSet
     bool returned = false;
     webkit_web_view_evaluate_javascript(view_, "window.print(); 'printed'", -1, nullptr, nullptr, nullptr,
         +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; }, &returned);
-    const bool done = wait_until([&] { return returned; });
+    const bool done = static_cast<bool>(wait_until("the print call to return", [&] { return returned; }));
     if (!seen.shown) g_source_remove(timer);
     ASSERT_TRUE(done);
     EXPECT_TRUE(seen.shown);

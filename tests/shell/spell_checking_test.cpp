@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+
 namespace kestrona::window::spelling {
 namespace {
 
@@ -24,16 +26,12 @@ TEST(SpellChecking, OnInAnInstalledLanguageWhereTheLocaleHasNone) {
     if (!installed) GTEST_SKIP() << "no en_US dictionary installed (scripts/setup.sh installs one)";
     WebKitWebContext* context = webkit_web_context_get_default();
     // A locale of no installed dictionary still gets one that is installed.
-    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::vector<std::pair<const char*, std::string>> previous;
-    for (const char* name : names) {
-        if (const char* value = g_getenv(name)) previous.emplace_back(name, value);
-        g_unsetenv(name);
+    {
+        testsupport::ScopedEnvironment environment;
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) environment.set(name, std::nullopt);
+        environment.set("LANG", "xx_XX.UTF-8");
+        check_spelling(context);
     }
-    g_setenv("LANG", "xx_XX.UTF-8", TRUE);
-    check_spelling(context);
-    g_unsetenv("LANG");
-    for (const auto& [name, value] : previous) g_setenv(name, value.c_str(), TRUE);
 
     EXPECT_TRUE(webkit_web_context_get_spell_checking_enabled(context));
     EXPECT_FALSE(checked_languages(context).empty());

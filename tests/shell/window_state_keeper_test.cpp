@@ -12,14 +12,14 @@
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
 #include "src/window/zoom/zoom_keys.h"
-#include "tests/bridge/fixture/main_loop.h"
+#include "tests/support/main_loop.h"
 #include "tests/commands/window_manager.h"
 #include "tests/support/engine_web_view.h"
 
 namespace kestrona::window {
 namespace {
 
-using bridgetest::wait_until;
+using testsupport::wait_until;
 
 std::string contents(const std::string& path) {
     g_autofree gchar* text = nullptr;
@@ -53,7 +53,7 @@ protected:
     }
 
     bool saved(const std::string& line) {
-        return wait_until([&] { return holds(contents(path_), line); });
+        return static_cast<bool>(wait_until("the state file to hold " + line, [&] { return holds(contents(path_), line); }));
     }
 
     gboolean press(guint keyval, GdkModifierType state) {
@@ -113,7 +113,7 @@ TEST_F(WindowWithView, SizeZoomAndMaximisedStateAreSavedAndTheLastStateOnClose) 
 TEST_F(WindowWithView, ZoomKeysAndWheelStepTheViewsLevel) {
     zoom::watch_zoom_keys(view_);
     gtk_widget_show_all(window_);
-    ASSERT_TRUE(wait_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
+    ASSERT_TRUE(wait_until("the web view to be mapped", [&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
     constexpr auto ctrl = GDK_CONTROL_MASK;
     struct Step {
         guint keyval;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "tests/support/scoped_environment.h"
+
 namespace kestrona::window::placement {
 namespace {
 
@@ -97,12 +99,11 @@ TEST_F(StateFolder, PathIsTheShellsFolderUnderTheStateFolder) {
 }
 
 TEST_F(StateFolder, UserPathFollowsXdgStateHome) {
-    const std::string previous = g_getenv("XDG_STATE_HOME") ? g_getenv("XDG_STATE_HOME") : "";
-    g_setenv("XDG_STATE_HOME", folder_, TRUE);
+    testsupport::ScopedEnvironment environment;
+    environment.set("XDG_STATE_HOME", folder_);
     const auto path = user_window_state_path();
     ASSERT_TRUE(path.has_value()) << path.error();
     EXPECT_EQ(*path, path_);
-    if (previous.empty()) g_unsetenv("XDG_STATE_HOME"); else g_setenv("XDG_STATE_HOME", previous.c_str(), TRUE);
 }
 
 TEST_F(StateFolder, MissingFileGivesTheDefaults) { EXPECT_EQ(read_window_state(path_), WindowState{}); }

@@ -223,7 +223,7 @@ TEST_F(ReplyDeliveryTest, ChannelFetchIsNeverAnsweredThroughAChannel) {
 }
 
 TEST_F(ReplyDeliveryTest, ChannelThatCannotReachThePageReportsTheError) {
-    page_->refuse_scripts = 1;
+    page_->refuse_next(1);
     answer_ = JsonReply{std::string(R"({"a":")") + std::string(9000, 'x') + "\"}"};
     post(message());
     EXPECT_EQ(page_->only_script(), R"(window.__BRIDGE_INTERNALS__.runCallbackEntry([22, "web view is gone"]))");

@@ -16,6 +16,8 @@
 #include "bridge/access/access_control.h"
 #include "bridge/access/access_tables.h"
 #include "bridge/events/page_host.h"
+#include "tests/support/fake_page_host.h"
+#include "tests/support/shell_access.h"
 #include "bridge/transport/http_request.h"
 #include "bridge/transport/scheme_reply.h"
 #include "bridge/transport/transport.h"
@@ -28,42 +30,7 @@ inline const std::string kInvokeKey = "k3y!Z85?texT.12345ab";
 inline const std::string kRemoteOrigin = "https://" + kAppHost;
 inline const std::string kStartPage = "https://" + kAppHost + "/login?desktop=1";
 
-class FakePage final : public events::PageHost {
-public:
-    explicit FakePage(std::string window = "main", std::string webview = "main")
-        : window_(std::move(window)), webview_(std::move(webview)) {}
-
-    std::string window_label() const override { return window_; }
-    std::string webview_label() const override { return webview_; }
-    std::expected<void, std::string> evaluate_script(std::string script) override {
-        const std::lock_guard lock(mutex_);
-        if (refuse_scripts > 0) {
-            --refuse_scripts;
-            return std::unexpected(std::string("web view is gone"));
-        }
-        scripts_.push_back(std::move(script));
-        return {};
-    }
-
-    std::vector<std::string> scripts() const {
-        const std::lock_guard lock(mutex_);
-        return scripts_;
-    }
-    std::string only_script() const {
-        const auto all = scripts();
-        EXPECT_EQ(all.size(), 1u);
-        return all.empty() ? std::string() : all.front();
-    }
-
-    // The number of scripts still to refuse, as a web view that is gone would.
-    int refuse_scripts = 0;
-
-private:
-    std::string window_;
-    std::string webview_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> scripts_;
-};
+using FakePage = testsupport::FakePageHost;
 
 // How one scheme request ended, shared with the test after the responder is handed over.
 struct SchemeOutcome {
@@ -93,14 +60,7 @@ private:
     std::shared_ptr<SchemeOutcome> outcome_;
 };
 
-inline const access::AccessControl& shell_access() {
-    static const access::AccessControl control = [] {
-        auto tables = access::build_access_tables(kAppHost);
-        EXPECT_TRUE(tables.has_value());
-        return access::AccessControl(std::move(*tables));
-    }();
-    return control;
-}
+using testsupport::shell_access;
 
 inline std::string body_text(const HttpResponse& response) {
     const auto bytes = body_bytes(response.body);

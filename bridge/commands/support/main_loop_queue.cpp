@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/glib/thread_handover.h"
+
 namespace kestrona::commands {
 
 struct MainLoopQueue::State {
@@ -51,16 +53,19 @@ bool MainLoopQueue::post(std::function<void()> work) {
         if (state_->closed) return false;
         state_->work.push_back(std::move(work));
     }
+    using SharedState = std::shared_ptr<State>;
+    auto* handed = new SharedState(state_);
+    glib::handing_over(handed);
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    using SharedState = std::shared_ptr<State>;
     g_source_set_callback(
         source,
         +[](gpointer data) -> gboolean {
+            glib::received(data);
             (*static_cast<SharedState*>(data))->run_one();
             return G_SOURCE_REMOVE;
         },
-        new SharedState(state_), +[](gpointer data) { delete static_cast<SharedState*>(data); });
+        handed, +[](gpointer data) { delete static_cast<SharedState*>(data); });
     g_source_attach(source, state_->context);
     g_source_unref(source);
     return true;

@@ -1,20 +1,25 @@
-// A web view stand-in that records the scripts handed to it, for the event bus tests.
+// A web view stand-in that records the scripts handed to it, and can refuse them as a web view
+// that is gone does.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/events/page_host.h"
 #include "bridge/events/page_host_list.h"
 
-namespace kestrona::events::testing {
+namespace kestrona::testsupport {
 
-class FakePageHost final : public PageHost {
+class FakePageHost final : public events::PageHost {
 public:
-    FakePageHost(std::string window_label, std::string webview_label)
+    explicit FakePageHost(std::string window_label = "main", std::string webview_label = "main")
         : window_label_(std::move(window_label)), webview_label_(std::move(webview_label)) {}
 
     std::string window_label() const override { return window_label_; }
@@ -23,18 +28,36 @@ public:
     std::expected<void, std::string> evaluate_script(std::string script) override {
         const std::lock_guard lock(mutex_);
         if (failure_) return std::unexpected(*failure_);
+        if (refused_ > 0) {
+            --refused_;
+            return std::unexpected(std::string("web view is gone"));
+        }
         scripts_.push_back(std::move(script));
         return {};
     }
 
+    // Every later script fails with `message`.
     void fail_with(std::string message) {
         const std::lock_guard lock(mutex_);
         failure_ = std::move(message);
     }
 
+    // The next `count` scripts are refused.
+    void refuse_next(int count) {
+        const std::lock_guard lock(mutex_);
+        refused_ = count;
+    }
+
     std::vector<std::string> scripts() const {
         const std::lock_guard lock(mutex_);
         return scripts_;
+    }
+
+    // The one script handed over; a test failure when there were more or none.
+    std::string only_script() const {
+        const auto all = scripts();
+        EXPECT_EQ(all.size(), 1u);
+        return all.empty() ? std::string() : all.front();
     }
 
     void clear() {
@@ -48,13 +71,15 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> scripts_;
     std::optional<std::string> failure_;
+    int refused_ = 0;
 };
 
-// A list of web views with one attached per label given.
-inline std::shared_ptr<FakePageHost> attach_page(PageHostList& list, std::string window_label, std::string webview_label) {
+// Attaches a new stand-in under the labels given and returns it.
+inline std::shared_ptr<FakePageHost> attach_page(events::PageHostList& list, std::string window_label,
+                                                 std::string webview_label) {
     auto host = std::make_shared<FakePageHost>(std::move(window_label), std::move(webview_label));
     list.attach(host);
     return host;
 }
 
-}  // namespace kestrona::events::testing
+}  // namespace kestrona::testsupport
