@@ -1,0 +1,14 @@
+#include "src/notifications/notification_sender.h"
+
+#include "platform/glib/gobject_ptr.h"
+
+namespace kestrona::notifications {
+
+SendNotification send_as_application(GApplication* application) {
+    return [application = glib::GObjectPtr<GApplication>::retain(application)](const std::string& id,
+                                                                                GNotification* notification) {
+        g_application_send_notification(application.get(), id.c_str(), notification);
+    };
+}
+
+}  // namespace kestrona::notifications
