@@ -33,11 +33,14 @@ class User:
         found = {}
         for name in os.listdir(self.downloads):
             path = os.path.join(self.downloads, name)
-            if os.path.islink(path) or not os.path.isfile(path):
-                found[name] = b"<not a plain file>"
-            else:
-                with open(path, "rb") as f:
-                    found[name] = f.read()
+            try:
+                if os.path.islink(path) or not os.path.isfile(path):
+                    found[name] = b"<not a plain file>"
+                else:
+                    with open(path, "rb") as f:
+                        found[name] = f.read()
+            except FileNotFoundError:
+                pass  # renamed by the shell or the engine between the listing and the read
         return found
 
 
@@ -83,7 +86,7 @@ def wait_listing(ctx: Context, user: User, done, what: str) -> dict[str, bytes]:
 
 
 def no_partial_files(listing: dict[str, bytes]) -> bool:
-    return not any(name.endswith(".part") for name in listing)
+    return not any(name.endswith((".part", ".wkdownload")) for name in listing)
 
 
 def a_download_beside_the_users_file_leaves_it_untouched(ctx: Context):
@@ -96,9 +99,17 @@ def a_download_beside_the_users_file_leaves_it_untouched(ctx: Context):
     check(listing["report (1).pdf"] == served.body("new", SIZE), "report (1).pdf is the complete download")
 
 
+def partial_files(listing: dict[str, bytes]) -> list[str]:
+    """The partial files the shell creates (the engine's working files beside them not counted)."""
+    return [name for name in listing if name.endswith(".part")]
+
+
 def two_downloads_of_one_name_at_once_get_two_names(ctx: Context):
     user = new_user(ctx, {"report.pdf": USERS_REPORT})
-    start_downloads(ctx, user, how="attribute", name="report.pdf", tags="one,two", size=str(SIZE))
+    start_downloads(ctx, user, how="frames", route="held", name="report.pdf", tags="one,two", size=str(SIZE))
+    # The server holds both transfers until both downloads are under way at the same moment.
+    wait_listing(ctx, user, lambda seen: len(partial_files(seen)) == 2, "two partial files at once")
+    ctx.session.server.open_gate(served.HELD_GATE)
     listing = wait_listing(ctx, user, lambda seen: len(seen) == 3 and no_partial_files(seen),
                            "two more files beside report.pdf")
     equal(sorted(listing), ["report (1).pdf", "report (2).pdf", "report.pdf"], "the Downloads folder")
@@ -139,28 +150,30 @@ def notification_service(ctx: Context) -> NotificationService:
 def a_finished_download_is_announced_with_open_and_show(ctx: Context):
     desktop = notification_service(ctx)
     user = new_user(ctx, {"report.pdf": USERS_REPORT})
-    run = start_downloads(ctx, user, desktop, how="navigate", name="report.pdf", tags="new", size=str(SIZE))
-    final = os.path.join(user.downloads, "report (1).pdf")
-    shown = desktop.wait(lambda n: n["summary"] == "Download complete", ctx.left(),
-                         "the notification of the finished download")
-    equal(shown["body"], "report (1).pdf", "the notification names the file")
-    check(os.path.isfile(final), "the file is complete when it is announced")
+    run = start_downloads(ctx, user, desktop, how="frames", name="report.pdf", tags="one,two", size=str(SIZE))
+    names = ["report (1).pdf", "report (2).pdf"]
+    announced = {}
+    for name in names:
+        announced[name] = desktop.wait(lambda n, name=name: n["summary"] == "Download complete" and n["body"] == name,
+                                       ctx.left(), f"the notification that names {name}")
+        check(os.path.isfile(os.path.join(user.downloads, name)), f"{name} is complete when it is announced")
 
-    desktop.click(shown, "Open")
-    run.wait_launcher_call(lambda c: c.args == (final,), ctx.left(), f"the desktop asked to open {final}")
+    # A click on a button ends its notification, so each notification gets one.
+    opened = os.path.join(user.downloads, names[0])
+    desktop.click(announced[names[0]], "Open")
+    run.wait_launcher_call(lambda c: c.args == (opened,), ctx.left(), f"the desktop asked to open {opened}")
     # No file manager on this bus: "Show in Files" opens the folder instead.
-    desktop.click(shown, "Show in Files")
+    desktop.click(announced[names[1]], "Show in Files")
     run.wait_launcher_call(lambda c: c.args == (user.downloads,), ctx.left(),
                            f"the desktop asked to open the folder {user.downloads}")
-    equal(sorted(user.listing()), ["report (1).pdf", "report.pdf"], "nothing else in the Downloads folder")
+    equal(sorted(user.listing()), sorted(names + ["report.pdf"]), "nothing else in the Downloads folder")
 
 
 def a_download_cut_off_halfway_leaves_nothing(ctx: Context):
     desktop = notification_service(ctx)
     user = new_user(ctx, {"report.pdf": USERS_REPORT})
     start_downloads(ctx, user, desktop, how="navigate", route="cut", name="report.pdf", tags="cut", size=str(SIZE))
-    wait_listing(ctx, user, lambda seen: any(name.endswith(".part") for name in seen),
-                 "the partial file of the download in progress")
+    wait_listing(ctx, user, partial_files, "the partial file of the download in progress")
     ctx.session.server.open_gate(served.CUT_GATE)
     # The partial file is renamed to its final name in one step when the download completes, so
     # once it is gone the download has ended one way or the other.

@@ -132,7 +132,9 @@ TEST_F(DownloadFolder, APartialFileBecomesTheFinalNameBesideTheUsersFile) {
     ASSERT_TRUE(partial.has_value()) << partial.error();
     EXPECT_EQ(partial->path, path("report.pdf.part"));
     EXPECT_EQ(names(), (std::set<std::string>{"report.pdf", "report.pdf.part"}));
-    write("report.pdf.part", "the download");
+    // What the engine does at the end of the transfer.
+    write("report.pdf.part.wkdownload", "the download");
+    ASSERT_EQ(g_rename(path("report.pdf.part.wkdownload").c_str(), partial->path.c_str()), 0);
 
     const auto final_path = give_final_name(*partial);
     ASSERT_TRUE(final_path.has_value()) << final_path.error();
@@ -149,11 +151,30 @@ TEST_F(DownloadFolder, TwoPartialFilesOfOneNameAreTwoFiles) {
     EXPECT_EQ(second->path, path("report (1).pdf.part"));
     write("report.pdf.part", "first");
     write("report (1).pdf.part", "second");
+
     // The second finishes first: it takes the plain name, the first one gets a number.
     EXPECT_EQ(give_final_name(*second).value_or(""), path("report.pdf"));
     EXPECT_EQ(give_final_name(*first).value_or(""), path("report (1).pdf"));
     EXPECT_EQ(read("report.pdf"), "second");
     EXPECT_EQ(read("report (1).pdf"), "first");
+}
+
+TEST_F(DownloadFolder, AUsersFileWithTheEnginesWorkingNameIsNotTaken) {
+    write("report.pdf.part.wkdownload", "the user's");
+    const auto partial = create_partial_file(folder_, "report.pdf");
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_EQ(partial->path, path("report (1).pdf.part"));
+    EXPECT_EQ(read("report.pdf.part.wkdownload"), "the user's");
+    EXPECT_EQ(names(), (std::set<std::string>{"report.pdf.part.wkdownload", "report (1).pdf.part"}));
+}
+
+TEST_F(DownloadFolder, ALongNameLeavesRoomForThePartialAndWorkingSuffixes) {
+    const auto partial = create_partial_file(folder_, std::string(300, 'a') + ".pdf");
+    ASSERT_TRUE(partial.has_value()) << partial.error();
+    g_autofree gchar* name = g_path_get_basename(partial->path.c_str());
+    EXPECT_EQ(std::string(name).size() + engine_working_suffix.size(), file_name_limit);
+    discard(*partial);
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(DownloadFolder, AHostileNameStaysAPlainFileInTheFolder) {

@@ -1,8 +1,9 @@
 // Starts downloads the way the application does, as its address asks:
 //   how=navigate  follows a link to an attachment (a server response becomes a download)
-//   how=attribute clicks links with the download attribute, all at once
+//   how=frames    loads the attachments in frames of their own, all at once (a frame's load
+//                 that becomes a download does not end another frame's)
 //   how=blob      clicks a link to a blob: address made in the page, with the download attribute
-//   route=file|cut, name=suggested name, tags=one download per tag, size=bytes
+//   route=file|held|cut, name=suggested name, tags=one download per tag, size=bytes
 // A blob holds the same bytes the server sends for its tag (standin/downloads.py).
 (async () => {
   const params = new URLSearchParams(location.search);
@@ -13,20 +14,27 @@
   const tags = (params.get("tags") || "file").split(",");
   const body = (tag) => (tag + "\n").repeat(Math.ceil(size / (tag.length + 1))).slice(0, size);
   await Scenario.loaded();
-  const links = tags.map((tag) => {
+  const served = (tag) => `/download/${route}?` + new URLSearchParams({name, tag, size: String(size)});
+  // Reported before the downloads start: a navigation to an attachment may end the page's requests.
+  await Scenario.report({event: "starting", count: tags.length});
+  if (how === "frames") {
+    for (const tag of tags) {
+      const frame = document.createElement("iframe");
+      frame.src = served(tag);
+      document.body.append(frame);
+    }
+    return;
+  }
+  for (const tag of tags) {
     const link = document.createElement("a");
     link.textContent = tag;
     if (how === "blob") {
       link.href = URL.createObjectURL(new Blob([body(tag)], {type: "application/octet-stream"}));
       link.download = name;
     } else {
-      link.href = `/download/${route}?` + new URLSearchParams({name, tag, size: String(size)});
-      if (how === "attribute") link.download = "";
+      link.href = served(tag);
     }
     document.body.append(link);
-    return link;
-  });
-  // Reported before the clicks: a navigation to an attachment may end the page's requests.
-  await Scenario.report({event: "starting", count: links.length});
-  for (const link of links) link.click();
+    link.click();
+  }
 })();
