@@ -119,14 +119,18 @@ def two_downloads_of_one_name_at_once_get_two_names(ctx: Context):
           "each download complete in a file of its own")
 
 
-def a_blob_download_onto_an_existing_name(ctx: Context):
-    user = new_user(ctx, {"report.pdf": USERS_REPORT})
-    start_downloads(ctx, user, how="blob", name="report.pdf", tags="made-in-the-page", size=str(SIZE))
-    listing = wait_listing(ctx, user, lambda seen: len(seen) == 2 and no_partial_files(seen),
-                           "the blob's file beside report.pdf")
-    equal(sorted(listing), ["report (1).pdf", "report.pdf"], "the Downloads folder")
-    equal(listing["report.pdf"], USERS_REPORT, "the user's report.pdf, byte for byte")
-    check(listing["report (1).pdf"] == served.body("made-in-the-page", SIZE), "report (1).pdf holds the blob")
+def a_page_made_download_onto_an_existing_name(how: str):
+    """A file the page makes itself (a blob: or data: address) and downloads as report.pdf."""
+    def case(ctx: Context):
+        user = new_user(ctx, {"report.pdf": USERS_REPORT})
+        start_downloads(ctx, user, how=how, name="report.pdf", tags="made-in-the-page", size=str(SIZE))
+        listing = wait_listing(ctx, user, lambda seen: len(seen) == 2 and no_partial_files(seen),
+                               f"the {how}: address's file beside report.pdf")
+        equal(sorted(listing), ["report (1).pdf", "report.pdf"], "the Downloads folder")
+        equal(listing["report.pdf"], USERS_REPORT, "the user's report.pdf, byte for byte")
+        check(listing["report (1).pdf"] == served.body("made-in-the-page", SIZE),
+              f"report (1).pdf holds what the {how}: address held")
+    return case
 
 
 def a_hostile_name_stays_a_plain_file_in_downloads(ctx: Context):
@@ -188,7 +192,8 @@ def a_download_cut_off_halfway_leaves_nothing(ctx: Context):
 CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("download-beside-the-users-file-leaves-it-untouched", 40, a_download_beside_the_users_file_leaves_it_untouched),
     ("two-downloads-of-one-name-at-once-get-two-names", 40, two_downloads_of_one_name_at_once_get_two_names),
-    ("blob-download-onto-an-existing-name", 40, a_blob_download_onto_an_existing_name),
+    ("blob-download-onto-an-existing-name", 40, a_page_made_download_onto_an_existing_name("blob")),
+    ("data-address-download-onto-an-existing-name", 40, a_page_made_download_onto_an_existing_name("data")),
     ("hostile-download-name-stays-a-plain-file", 40, a_hostile_name_stays_a_plain_file_in_downloads),
     ("download-cut-off-halfway-leaves-nothing", 40, a_download_cut_off_halfway_leaves_nothing),
     ("finished-download-is-announced-with-open-and-show", 40, a_finished_download_is_announced_with_open_and_show),

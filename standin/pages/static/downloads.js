@@ -3,6 +3,7 @@
 //   how=frames    loads the attachments in frames of their own, all at once (a frame's load
 //                 that becomes a download does not end another frame's)
 //   how=blob      clicks a link to a blob: address made in the page, with the download attribute
+//   how=data      clicks a link to a data: address, with the download attribute
 //   route=file|held|cut, name=suggested name, tags=one download per tag, size=bytes
 // A blob holds the same bytes the server sends for its tag (standin/downloads.py).
 (async () => {
@@ -30,6 +31,9 @@
     link.textContent = tag;
     if (how === "blob") {
       link.href = URL.createObjectURL(new Blob([body(tag)], {type: "application/octet-stream"}));
+      link.download = name;
+    } else if (how === "data") {
+      link.href = "data:application/octet-stream;base64," + btoa(body(tag));
       link.download = name;
     } else {
       link.href = served(tag);
