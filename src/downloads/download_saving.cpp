@@ -15,7 +15,7 @@ namespace {
 constexpr const char* saving_key = "kestrona-download-saving";
 
 struct Download {
-    std::shared_ptr<DownloadAnnouncements> announcements;
+    DownloadReports reports;
     std::optional<PartialFile> partial;
     std::string name;                    // the safe name, for messages
     std::optional<std::string> refused;  // why the shell cancelled the download itself
@@ -59,39 +59,47 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
     return TRUE;
 }
 
+void on_received_data(WebKitDownload* download, guint64, gpointer data) {
+    auto& state = *static_cast<Download*>(data);
+    guarded([&] {
+        if (state.reports.progress) state.reports.progress->update(download, webkit_download_get_estimated_progress(download));
+    });
+}
+
 void on_failed(WebKitDownload* download, GError* error, gpointer data) {
     auto& state = *static_cast<Download*>(data);
     guarded([&] {
         state.failed = true;
         if (state.partial) discard(*state.partial);
         if (state.name.empty()) state.name = name_from_response(download);
-        state.announcements->failed(state.name, state.refused.value_or(error != nullptr ? error->message : "failed"));
+        state.reports.announcements->failed(state.name, state.refused.value_or(error != nullptr ? error->message : "failed"));
     });
 }
 
-void on_finished(WebKitDownload*, gpointer data) {
+void on_finished(WebKitDownload* download, gpointer data) {
     auto& state = *static_cast<Download*>(data);
     guarded([&] {
+        if (state.reports.progress) state.reports.progress->remove(download);
         if (state.failed || !state.partial) return;
         auto placed = give_final_name(*state.partial);
         if (!placed) {
             discard(*state.partial);
-            state.announcements->failed(state.name, placed.error());
+            state.reports.announcements->failed(state.name, placed.error());
             return;
         }
-        state.announcements->finished(*placed);
+        state.reports.announcements->finished(*placed);
     });
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
     guarded([&] {
-        auto& announcements = *static_cast<std::shared_ptr<DownloadAnnouncements>*>(data);
         auto* state = new Download();
-        state->announcements = announcements;
+        state->reports = *static_cast<const DownloadReports*>(data);
         // The state lives as long as the download, and the handlers with it.
         g_object_set_data_full(G_OBJECT(download), saving_key, state,
                                +[](gpointer owned) { delete static_cast<Download*>(owned); });
         g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), state);
+        g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), state);
         g_signal_connect(download, "failed", G_CALLBACK(on_failed), state);
         g_signal_connect(download, "finished", G_CALLBACK(on_finished), state);
     });
@@ -99,21 +107,20 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 
 }  // namespace
 
-void save_downloads(WebKitWebContext* context, std::shared_ptr<DownloadAnnouncements> announcements) {
+void save_downloads(WebKitWebContext* context, DownloadReports reports) {
     if (g_object_get_data(G_OBJECT(context), saving_key) != nullptr) return;
     g_object_set_data(G_OBJECT(context), saving_key, GINT_TO_POINTER(1));
     g_signal_connect_data(context, "download-started", G_CALLBACK(on_download_started),
-                          new std::shared_ptr<DownloadAnnouncements>(std::move(announcements)),
-                          +[](gpointer data, GClosure*) {
-                              delete static_cast<std::shared_ptr<DownloadAnnouncements>*>(data);
-                          },
+                          new DownloadReports(std::move(reports)),
+                          +[](gpointer data, GClosure*) { delete static_cast<DownloadReports*>(data); },
                           G_CONNECT_DEFAULT);
 }
 
 void save_downloads_for_application(WebKitWebContext* context, GApplication* application) {
     auto announcements = std::make_shared<DownloadAnnouncements>(notifications::send_as_application(application));
     install_download_actions(G_ACTION_MAP(application), announcements, desktop_download_handlers());
-    save_downloads(context, std::move(announcements));
+    save_downloads(context, {.announcements = std::move(announcements),
+                             .progress = std::make_shared<LauncherProgress>(application)});
 }
 
 }  // namespace kestrona::downloads

@@ -12,14 +12,17 @@ import urllib.parse
 from dataclasses import dataclass, field
 
 from cases import Case, Context, check, equal
+from harness.launcher_entry import LauncherEntryMonitor
 from harness.notifications import NotificationService
-from harness.session import ShellRun
+from harness.session import LAUNCHER_ENTRY, ShellRun
 from harness.waiting import poll
 
 from standin import downloads as served
 
 USERS_REPORT = b"%PDF-1.4 the user's own report, which no download may touch\n"
 SIZE = 200_000
+# How the launcher-entry signals name the shell's launcher entry.
+ENTRY_URI = "application://" + LAUNCHER_ENTRY
 
 
 @dataclass
@@ -85,6 +88,11 @@ def wait_listing(ctx: Context, user: User, done, what: str) -> dict[str, bytes]:
         raise AssertionError(f"{error}; the folder holds {sorted(last.get('seen', {}))}") from None
 
 
+def partial_files(listing: dict[str, bytes]) -> list[str]:
+    """The partial files the shell creates (the engine's working files beside them not counted)."""
+    return [name for name in listing if name.endswith(".part")]
+
+
 def no_partial_files(listing: dict[str, bytes]) -> bool:
     return not any(name.endswith((".part", ".wkdownload")) for name in listing)
 
@@ -97,11 +105,6 @@ def a_download_beside_the_users_file_leaves_it_untouched(ctx: Context):
     equal(sorted(listing), ["report (1).pdf", "report.pdf"], "the Downloads folder")
     equal(listing["report.pdf"], USERS_REPORT, "the user's report.pdf, byte for byte")
     check(listing["report (1).pdf"] == served.body("new", SIZE), "report (1).pdf is the complete download")
-
-
-def partial_files(listing: dict[str, bytes]) -> list[str]:
-    """The partial files the shell creates (the engine's working files beside them not counted)."""
-    return [name for name in listing if name.endswith(".part")]
 
 
 def two_downloads_of_one_name_at_once_get_two_names(ctx: Context):
@@ -138,7 +141,7 @@ def a_hostile_name_stays_a_plain_file_in_downloads(ctx: Context):
     start_downloads(ctx, user, how="navigate", name="../../.bashrc", tags="hostile", size="4096")
     listing = wait_listing(ctx, user, lambda seen: len(seen) == 1 and no_partial_files(seen),
                            "one file in the Downloads folder, which the shell created")
-    (name, data), = listing.items()
+    ((name, data),) = listing.items()
     check(not name.startswith(".") and "/" not in name, f"a plain, visible name: {name!r}")
     equal(data, served.body("hostile", 4096), "the file's contents")
     for place in (user.home, os.path.dirname(user.home)):
@@ -153,8 +156,16 @@ def notification_service(ctx: Context) -> NotificationService:
 
 def a_finished_download_is_announced_with_open_and_show(ctx: Context):
     desktop = notification_service(ctx)
+    launcher = LauncherEntryMonitor(desktop.bus.address, os.path.dirname(desktop.log))
+    ctx.cleanups.append(launcher.stop)
     user = new_user(ctx, {"report.pdf": USERS_REPORT})
-    run = start_downloads(ctx, user, desktop, how="frames", name="report.pdf", tags="one,two", size=str(SIZE))
+    run = start_downloads(ctx, user, desktop, how="frames", route="held", name="report.pdf", tags="one,two",
+                          size=str(SIZE))
+    # While both downloads wait for the rest of their files, the launcher shows their progress.
+    wait_listing(ctx, user, lambda seen: len(partial_files(seen)) == 2, "two partial files at once")
+    poll(lambda: any(u.visible and u.entry == ENTRY_URI for u in launcher.updates()), ctx.left(),
+         f"the download progress on the launcher entry {ENTRY_URI}")
+    ctx.session.server.open_gate(served.HELD_GATE)
     names = ["report (1).pdf", "report (2).pdf"]
     announced = {}
     for name in names:
@@ -171,6 +182,9 @@ def a_finished_download_is_announced_with_open_and_show(ctx: Context):
     run.wait_launcher_call(lambda c: c.args == (user.downloads,), ctx.left(),
                            f"the desktop asked to open the folder {user.downloads}")
     equal(sorted(user.listing()), sorted(names + ["report.pdf"]), "nothing else in the Downloads folder")
+    last = poll(lambda: (launcher.updates() or [None])[-1], ctx.left(), "an update of the launcher entry")
+    equal((last.entry, last.visible), (ENTRY_URI, False), "the progress hidden after the last download")
+    check(all(0.0 <= u.progress <= 1.0 for u in launcher.updates()), f"progress fractions: {launcher.updates()}")
 
 
 def a_download_cut_off_halfway_leaves_nothing(ctx: Context):
