@@ -62,7 +62,8 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
 void on_received_data(WebKitDownload* download, guint64, gpointer data) {
     auto& state = *static_cast<Download*>(data);
     guarded([&] {
-        if (state.reports.progress) state.reports.progress->update(download, webkit_download_get_estimated_progress(download));
+        if (!state.reports.progress) return;
+        state.reports.progress->update(download, webkit_download_get_estimated_progress(download));
     });
 }
 
@@ -72,7 +73,8 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
         state.failed = true;
         if (state.partial) discard(*state.partial);
         if (state.name.empty()) state.name = name_from_response(download);
-        state.reports.announcements->failed(state.name, state.refused.value_or(error != nullptr ? error->message : "failed"));
+        const std::string reason = state.refused.value_or(error != nullptr ? error->message : "failed");
+        state.reports.announcements->failed(state.name, reason);
     });
 }
 

@@ -203,6 +203,21 @@ def a_download_cut_off_halfway_leaves_nothing(ctx: Context):
           "no finished download announced")
 
 
+def a_downloads_folder_that_cannot_be_made_is_announced(ctx: Context):
+    desktop = notification_service(ctx)
+    user = new_user(ctx, {})
+    # The desktop names a Downloads folder where the user has a file of that name.
+    with open(user.downloads, "wb") as f:
+        f.write(USERS_REPORT)
+    run = start_downloads(ctx, user, desktop, how="navigate", name="report.pdf", tags="new", size="4096")
+    failed = desktop.wait(lambda n: n["summary"] == "Download failed", ctx.left(), "the failure's notification")
+    check(failed["body"].startswith("report.pdf: ") and user.downloads in failed["body"],
+          f"the failure names the file and the folder: {failed['body']!r}")
+    with open(user.downloads, "rb") as f:
+        equal(f.read(), USERS_REPORT, "the user's file where the folder should be")
+    check(run.process.poll() is None, "the shell still runs")
+
+
 CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("download-beside-the-users-file-leaves-it-untouched", 40, a_download_beside_the_users_file_leaves_it_untouched),
     ("two-downloads-of-one-name-at-once-get-two-names", 40, two_downloads_of_one_name_at_once_get_two_names),
@@ -211,4 +226,5 @@ CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("hostile-download-name-stays-a-plain-file", 40, a_hostile_name_stays_a_plain_file_in_downloads),
     ("download-cut-off-halfway-leaves-nothing", 40, a_download_cut_off_halfway_leaves_nothing),
     ("finished-download-is-announced-with-open-and-show", 40, a_finished_download_is_announced_with_open_and_show),
+    ("downloads-folder-that-cannot-be-made-is-announced", 40, a_downloads_folder_that_cannot_be_made_is_announced),
 ]]
