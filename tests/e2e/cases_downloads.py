@@ -6,12 +6,13 @@ page start the downloads, and reads the folder."""
 
 from __future__ import annotations
 
+import json
 import os
 import tempfile
 import urllib.parse
 from dataclasses import dataclass, field
 
-from cases import Case, Context, check, equal
+from cases import GNOME, Case, Context, check, equal
 from harness.launcher_entry import LauncherEntryMonitor
 from harness.notifications import NotificationService
 from harness.session import LAUNCHER_ENTRY, ShellRun
@@ -218,6 +219,32 @@ def a_downloads_folder_that_cannot_be_made_is_announced(ctx: Context):
     check(run.process.poll() is None, "the shell still runs")
 
 
+# The notifications GNOME Shell lists for the shell's application, read where the Shell keeps them.
+_GNOME_NOTIFICATIONS = """(() => JSON.stringify(imports.ui.main.messageTray.getSources()
+    .flatMap(s => s.notifications.map(n => ({source: s.title, title: n.title, body: n.bannerBodyText,
+                                             buttons: (n.actions || []).map(a => a.label)})))))()"""
+
+
+def a_finished_download_is_announced_on_gnome(ctx: Context):
+    """GNOME Shell serves the notifications itself (org.gtk.Notifications) and hands a click on a
+    button back to the application on the session bus."""
+    gnome = ctx.session.gnome
+    user = new_user(ctx, {"report.pdf": USERS_REPORT})
+    run = start_downloads(ctx, user, how="navigate", name="report.pdf", tags="new", size=str(SIZE))
+
+    def announced():
+        listed = json.loads(gnome.eval(_GNOME_NOTIFICATIONS) or "[]")
+        return next((n for n in listed if n["title"] == "Download complete"), None)
+
+    shown = poll(announced, ctx.left(), "GNOME Shell to list the finished download's notification")
+    equal((shown["source"], shown["body"], shown["buttons"]), ("Kestrona", "report (1).pdf", ["Open", "Show in Files"]),
+          "the notification's application, text and buttons")
+    gnome.eval("""(() => { const n = imports.ui.main.messageTray.getSources().flatMap(s => s.notifications)
+        .find(n => n.title === "Download complete"); n.actions.find(a => a.label === "Open").callback(); })()""")
+    opened = os.path.join(user.downloads, "report (1).pdf")
+    run.wait_launcher_call(lambda c: c.args == (opened,), ctx.left(), f"the desktop asked to open {opened}")
+
+
 CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("download-beside-the-users-file-leaves-it-untouched", 40, a_download_beside_the_users_file_leaves_it_untouched),
     ("two-downloads-of-one-name-at-once-get-two-names", 40, two_downloads_of_one_name_at_once_get_two_names),
@@ -227,4 +254,4 @@ CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("download-cut-off-halfway-leaves-nothing", 40, a_download_cut_off_halfway_leaves_nothing),
     ("finished-download-is-announced-with-open-and-show", 40, a_finished_download_is_announced_with_open_and_show),
     ("downloads-folder-that-cannot-be-made-is-announced", 40, a_downloads_folder_that_cannot_be_made_is_announced),
-]]
+]] + [Case("finished-download-is-announced@gnome", "window-gnome", 45, a_finished_download_is_announced_on_gnome, GNOME)]
