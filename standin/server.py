@@ -24,6 +24,11 @@ import time
 import urllib.parse
 from dataclasses import dataclass, field
 
+try:
+    from standin import downloads
+except ImportError:  # started as a script from its own folder
+    import downloads
+
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
 
 # An all-ASCII host with an "xn--" label that is not valid Punycode: the web engine and the
@@ -392,6 +397,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 self._send(200, b"open\n")
             else:
                 self._send(504, b"gate stayed closed\n")
+        elif path.startswith("/download/"):
+            downloads.serve(self, path[len("/download/"):], url.query)
         elif path.startswith("/static/"):
             self._page(path[1:])
         elif path.startswith("/scenario/"):

@@ -5,6 +5,7 @@
 #include "desktop/opener/open.h"
 #include "platform/url/url.h"
 #include "src/config.h"
+#include "src/downloads/download_saving.h"
 #include "src/shell/addresses.h"
 #include "src/window/context_menu/app_context_menu.h"
 #include "src/window/crash_recovery.h"
@@ -116,6 +117,8 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
     WebKitWebView* webview = create_web_view(content);
     spelling::check_spelling(webkit_web_view_get_context(webview));
+    downloads::save_downloads_for_application(webkit_web_view_get_context(webview),
+                                              G_APPLICATION(app.gtk_application()));
     bridge.attach(webview, main_window_label, main_window_label, *start);
     use_product_background(GTK_WINDOW(window), webview);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

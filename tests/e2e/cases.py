@@ -33,6 +33,9 @@ class Context:
         self.shell = shell
         self.deadline = time.monotonic() + timeout
         self.runs: list[ShellRun] = []
+        # What the case started besides the shell (a private bus, a desktop service), ended
+        # after the shells, last started first.
+        self.cleanups: list[Callable[[], None]] = []
 
     def left(self) -> float:
         left = self.deadline - time.monotonic()
@@ -87,6 +90,8 @@ class Context:
     def close(self):
         for run in self.runs:
             run.stop()
+        for cleanup in reversed(self.cleanups):
+            cleanup()
 
 
 def check(condition: bool, message: str):

@@ -24,10 +24,10 @@ constexpr bool n = false;
 const ItemRow item_rows[] = {
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, {n, y, n, n}},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, {n, n, n, n}},
-    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, {n, n, n, n}},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, {y, y, y, n}},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, {n, n, n, n}},
-    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, {n, n, n, n}},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, {n, n, n, n}},
@@ -60,8 +60,8 @@ const ItemRow item_rows[] = {
     {WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY, {y, y, y, y}},
     {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE, {y, y, y, y}},
-    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, {n, n, n, n}},
-    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, {n, n, n, n}},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, {y, y, y, y}},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, {y, y, y, y}},
     // The page's own items.
     {WEBKIT_CONTEXT_MENU_ACTION_CUSTOM, {y, y, y, y}},
 };
@@ -126,11 +126,11 @@ const SeparatorRow separator_rows[] = {
     {"the engine's menu for a link on the host",
      {open_link, new_window, download, copy_link},
      LinkPlace::stays,
-     {y, n, n, y}},
-    {"a link to another host keeps only Copy Link",
+     {y, n, y, y}},
+    {"a link to another host keeps Download Linked File and Copy Link",
      {open_link, new_window, download, copy_link},
      LinkPlace::leaves_for_browser,
-     {n, n, n, y}},
+     {n, n, y, y}},
     {"a separator between two kept groups stays",
      {copy_link, separator, image_window, copy_image},
      LinkPlace::stays,
@@ -147,7 +147,7 @@ const SeparatorRow separator_rows[] = {
      {copy, separator, inspect, separator, copy_image},
      LinkPlace::none,
      {y, y, n, n, y}},
-    {"nothing left, nothing shown", {inspect, separator, download}, LinkPlace::none, {n, n, n}},
+    {"nothing left, nothing shown", {inspect, separator, new_window}, LinkPlace::none, {n, n, n}},
     {"an empty menu", {}, LinkPlace::none, {}},
 };
 

@@ -1,6 +1,6 @@
 // The shell's context-menu shaping applied to a menu of the engine's own items, as the engine
-// builds them for a link: the items that would open a window, save a file or reach the developer
-// tools go, and a link to another host gets "Open Link in Browser" in the place of "Open Link".
+// builds them for a link: the items that would open a window or reach the developer tools go,
+// "Download Linked File" stays, and a link to another host gets "Open Link in Browser" in the place of "Open Link".
 #include "src/window/context_menu/app_context_menu.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +36,11 @@ std::vector<WebKitContextMenuAction> actions_of(WebKitContextMenu* menu) {
     return actions;
 }
 
-TEST(AppContextMenu, ALinkOnTheHostKeepsOpenLinkAndCopyLinkOnly) {
+TEST(AppContextMenu, ALinkOnTheHostKeepsOpenLinkDownloadAndCopyLink) {
     g_autoptr(WebKitContextMenu) menu = engine_link_menu();
     shape_context_menu(menu, "https://app.kestrona.test/projects/4", menu_host);
     const std::vector<WebKitContextMenuAction> expected{WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,
+                                                       WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
                                                        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
                                                        WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION,
                                                        WEBKIT_CONTEXT_MENU_ACTION_COPY};
@@ -50,6 +51,7 @@ TEST(AppContextMenu, ALinkToAnotherHostIsOfferedToTheBrowser) {
     g_autoptr(WebKitContextMenu) menu = engine_link_menu();
     shape_context_menu(menu, "https://example.org/guide", menu_host);
     const std::vector<WebKitContextMenuAction> expected{WEBKIT_CONTEXT_MENU_ACTION_CUSTOM,
+                                                       WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
                                                        WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
                                                        WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION,
                                                        WEBKIT_CONTEXT_MENU_ACTION_COPY};

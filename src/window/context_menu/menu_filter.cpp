@@ -32,14 +32,13 @@ bool keeps_item(WebKitContextMenuAction action, LinkPlace link) {
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-        // The shell shows no list of downloads: the file would land somewhere without a word.
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
         // The developer tools are not part of the product.
         case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
             return false;
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+            // Saved as every download is (src/downloads/); an address no click would follow is
+            // not fetched for a download either.
+            return link != LinkPlace::refused;
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
             // Off the host the window would refuse the navigation; "Open Link in Browser" takes
             // the place of this item there.

@@ -1,9 +1,11 @@
 // Which of the engine's context-menu items the shell shows. The shell is one window on one
 // application, so an item that opens a new window (a link, image, frame, video or audio in a new
-// window), saves a file where the shell shows no list of downloads, or reaches the developer
-// tools is left out; so is "Open Link" for a link the window would not open itself. A link to
+// window) or reaches the developer tools is left out; so is "Open Link" for a link the window
+// would not open itself, and "Download Linked File" for a link no click would follow. A link to
 // another host offers "Open Link in Browser" instead, which hands it to the desktop as a click
-// would. Copy, paste, spelling suggestions, "Copy Link" and the rest stay as the engine has them.
+// would. Copy, paste, spelling suggestions, "Copy Link", the items that download a link, image,
+// video or audio (saved as every download is, see src/downloads/) and the rest stay as the engine
+// has them.
 // Pure, so that every item can be tried without a display.
 #pragma once
 

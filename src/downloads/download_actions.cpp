@@ -1,0 +1,73 @@
+#include "src/downloads/download_actions.h"
+
+#include "desktop/commands/opener/file_manager.h"
+#include "desktop/opener/open.h"
+#include "platform/glib/gobject_ptr.h"
+
+#include <utility>
+
+namespace kestrona::downloads {
+namespace {
+
+struct ActionContext {
+    std::shared_ptr<const DownloadAnnouncements> announcements;
+    DownloadActionHandlers handlers;
+    bool show = false;  // "Show in Files" rather than "Open"
+};
+
+void on_activate(GSimpleAction*, GVariant* target, gpointer data) {
+    const auto& context = *static_cast<const ActionContext*>(data);
+    if (target == nullptr || !g_variant_is_of_type(target, G_VARIANT_TYPE_UINT32)) return;
+    try {
+        const auto path = context.announcements->finished_file(g_variant_get_uint32(target));
+        if (!path) return;
+        (context.show ? context.handlers.show : context.handlers.open)(*path);
+    } catch (...) {
+        // Nothing may unwind into the main loop.
+    }
+}
+
+void add_action(GActionMap* actions, const char* name, ActionContext context) {
+    auto action = glib::GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name, G_VARIANT_TYPE_UINT32));
+    g_signal_connect_data(action.get(), "activate", G_CALLBACK(on_activate), new ActionContext(std::move(context)),
+                          +[](gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); },
+                          G_CONNECT_DEFAULT);
+    g_action_map_add_action(actions, G_ACTION(action.get()));
+}
+
+// The file manager's answer can take a while (and a bus call blocks): asked on a worker thread.
+void reveal_in_background(std::string path) {
+    g_autoptr(GTask) task = g_task_new(nullptr, nullptr, nullptr, nullptr);
+    g_task_set_task_data(task, new std::string(std::move(path)), +[](gpointer data) {
+        delete static_cast<std::string*>(data);
+    });
+    g_task_run_in_thread(task, +[](GTask* running, gpointer, gpointer data, GCancellable*) {
+        try {
+            const std::string paths[] = {*static_cast<const std::string*>(data)};
+            if (auto shown = commands::reveal_items(paths, commands::show_items_over_dbus, opener::open); !shown) {
+                g_warning("could not show the download: %s", shown.error().c_str());
+            }
+        } catch (...) {
+            // Nothing may unwind into the worker pool.
+        }
+        g_task_return_boolean(running, TRUE);
+    });
+}
+
+}  // namespace
+
+DownloadActionHandlers desktop_download_handlers() {
+    return {
+        .open = [](const std::string& path) { opener::open_in_background(path); },
+        .show = [](const std::string& path) { reveal_in_background(path); },
+    };
+}
+
+void install_download_actions(GActionMap* actions, std::shared_ptr<const DownloadAnnouncements> announcements,
+                              DownloadActionHandlers handlers) {
+    add_action(actions, open_action, {.announcements = announcements, .handlers = handlers, .show = false});
+    add_action(actions, show_action,
+               {.announcements = std::move(announcements), .handlers = std::move(handlers), .show = true});
+}
+
+}  // namespace kestrona::downloads

@@ -1,0 +1,42 @@
+// How far the downloads in progress are, on the shell's entry in the desktop's launcher (a dock
+// shows it as a bar on the icon): one combined fraction, shown while any download runs and hidden
+// when the last one ends. Sent as the launcher-entry signal docks listen for
+// (com.canonical.Unity.LauncherEntry.Update) on the application's session bus connection.
+#pragma once
+
+#include "platform/glib/gobject_ptr.h"
+
+#include <gio/gio.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kestrona::downloads {
+
+// The fraction done of all downloads together: the mean of their fractions, none when there is
+// no download.
+[[nodiscard]] std::optional<double> combined_progress(const std::map<const void*, double>& fractions);
+
+class LauncherProgress {
+public:
+    // Sends for the launcher entry of `application` (its id with ".desktop"); sends nothing when
+    // the application has no id or no session bus.
+    explicit LauncherProgress(GApplication* application);
+
+    // The download `key` is `fraction` (0 to 1) done.
+    void update(const void* key, double fraction);
+    // The download `key` ended, whichever way.
+    void remove(const void* key);
+
+private:
+    void send();
+
+    glib::GObjectPtr<GApplication> application_;
+    std::map<const void*, double> fractions_;
+    // What the launcher was last told, so that a burst of received data sends one signal per
+    // percent.
+    std::optional<int> shown_percent_;
+};
+
+}  // namespace kestrona::downloads
