@@ -19,8 +19,8 @@ packages=(
   # a private session bus for the cases of one instance per user
   dbus-daemon
   # the second desktop of the end-to-end cases: GNOME Shell on Wayland, headless, asked through
-  # gdbus
-  gnome-shell libglib2.0-bin
+  # gdbus; its freedesktop notification service runs with gjs, which the Shell does not pull in
+  gnome-shell libglib2.0-bin gjs
   # the failure page's text is read from the clipboard it was copied to
   xclip
   # the real desktop programs the shell drives

@@ -45,8 +45,9 @@ def main(argv) -> int:
     from cases_screens import CASES as SCREEN_CASES
     from cases_desktop import CASES as DESKTOP_CASES
     from cases_remembered import CASES as REMEMBERED_CASES
+    from cases_notifications import CASES as NOTIFICATION_CASES
     CASES = (CASES + REMEMBERED_CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES
-             + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES)
+             + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES + NOTIFICATION_CASES)
 
     if args.list:
         for case in CASES:

@@ -1,0 +1,40 @@
+#include "src/window/notifications/notification_permission_file.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "src/window/placement/window_state_file.h"
+
+namespace kestrona::window::notifications {
+namespace {
+
+constexpr const char* group = "notifications";
+constexpr const char* granted_key = "granted";
+// Two lines are written; anything much larger was not written by the shell.
+constexpr goffset largest_file = 4 * 1024;
+
+}  // namespace
+
+std::string permission_path_beside(std::string_view window_state_path) {
+    const std::size_t slash = window_state_path.rfind('/');
+    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
+    path += permission_file_name;
+    return path;
+}
+
+bool read_granted(const std::string& path) {
+    GStatBuf status{};
+    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest_file) return false;
+    g_autoptr(GKeyFile) file = g_key_file_new();
+    if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) return false;
+    g_autoptr(GError) error = nullptr;
+    const gboolean granted = g_key_file_get_boolean(file, group, granted_key, &error);
+    return error == nullptr && granted;
+}
+
+std::expected<void, std::string> write_granted(const std::string& path) {
+    // The window state's writer: the same folder, modes and atomic replacement.
+    return placement::write_window_state(path, std::string("[") + group + "]\n" + granted_key + "=true\n");
+}
+
+}  // namespace kestrona::window::notifications
