@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import json
 import os
+import time
 
 from cases import GNOME, Case, Context, check, equal
 from cases_instance import start
@@ -26,6 +27,7 @@ PERMISSION_FILE = ("kestrona-desktop", "notifications.ini")
 FIRST = ("Build finished", "Job 42 passed")
 SECOND = ("Build failed", "Job 43 failed")
 THIRD = ("Review requested", "Open the review")
+FOURTH = ("Still here", "Until the page goes")
 
 
 def launch(ctx: Context, first_page: str, user_of: ShellRun | None = None) -> ShellRun:
@@ -34,18 +36,26 @@ def launch(ctx: Context, first_page: str, user_of: ShellRun | None = None) -> Sh
     return start(ctx, [], None, user_of=user_of, first_page=first_page)
 
 
-def loaded(ctx: Context, run: ShellRun) -> dict:
-    return run.wait_result(lambda d: d.get("scenario") == "notifications" and d.get("event") == "load",
-                           ctx.left(), "the notification page to load").data
+def loaded(ctx: Context, run: ShellRun, after: float | None = None) -> dict:
+    """What the page reported when it loaded (the first load since `after`, when given)."""
+    def load():
+        return next((r.data for r in run.server.results_since(after or run.started)
+                     if r.data.get("scenario") == "notifications" and r.data.get("event") == "load"), None)
+
+    return poll(load, ctx.left(), "the notification page to load")
 
 
 def ask_permission(ctx: Context, run: ShellRun) -> str:
-    """Clicks the page's button, which fills the window, and returns the answer the page got."""
+    """Clicks the page's button, which fills the window, and returns the answer the page got. The
+    pointer comes from a pixel away: on X11 a move to where the pointer already is (the screen's
+    centre on a new screen, the last case's click after that) is never reported as done."""
     window = ctx.the_window(run)
     if isinstance(ctx.desktop, GnomeDesktop):
         ctx.desktop.activate(window)
     rect = ctx.desktop.info(window).rect
-    ctx.desktop.click((rect.x + rect.width // 2, rect.y + rect.height // 2))
+    at = (rect.x + rect.width // 3, rect.y + rect.height // 3)
+    ctx.desktop.move_pointer((at[0] + 1, at[1] + 1))
+    ctx.desktop.click(at)
     return run.wait_result(lambda d: d.get("scenario") == "notifications" and d.get("event") == "permission",
                            ctx.left(), "the page's answer to its permission request").data["result"]
 
@@ -93,8 +103,7 @@ def denied_for_another_origin(ctx: Context):
     facts = loaded(ctx, run)
     equal(facts["origin"], f"http://{ctx.app}:{HTTP_PORT}", "the page's origin")
     answer = ask_permission(ctx, run)
-    # An engine that offers notifications only to secure pages has no Notification there at all.
-    check(answer in ("denied", "unavailable"), f"another origin's request was answered {answer!r}")
+    equal(answer, "denied", "the answer to another origin's request")
     check(not os.path.exists(permission_file(run)), "another origin's request was remembered")
 
 
@@ -161,6 +170,14 @@ def shown_replaced_closed_and_clicked(ctx: Context):
     page_event(ctx, run, "click", "third")
     poll(lambda: (lambda i: not i.minimized and i.focused)(ctx.desktop.info(window)), ctx.left(),
          "the window to be shown and focused after the click")
+    wait_listed(ctx, [], "the clicked notification")
+
+    step(ctx, run, "linger")
+    wait_listed(ctx, [FOURTH], "the notification of the page about to reload")
+    reloaded = time.monotonic()
+    ctx.session.server.open_gate("reload")
+    loaded(ctx, run, after=reloaded)
+    wait_listed(ctx, [], "the notification of the page that reloaded")
 
 
 CASES = [

@@ -16,10 +16,7 @@ constexpr goffset largest_file = 4 * 1024;
 }  // namespace
 
 std::string permission_path_beside(std::string_view window_state_path) {
-    const std::size_t slash = window_state_path.rfind('/');
-    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
-    path += permission_file_name;
-    return path;
+    return placement::state_file_beside(window_state_path, permission_file_name);
 }
 
 bool read_granted(const std::string& path) {

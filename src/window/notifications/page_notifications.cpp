@@ -101,7 +101,7 @@ private:
         const auto found = self.shown_.find(g_variant_get_string(target, nullptr));
         // The user clicked the window's notification: the window comes to the front even when
         // the page has closed the notification since.
-        instance::raise_window(self.window_, std::nullopt);
+        instance::raise_window_for_desktop_click(self.window_);
         if (found == self.shown_.end()) return;
         // The page may close the notification from its onclick, which ends the entry.
         const auto notification = found->second.notification;

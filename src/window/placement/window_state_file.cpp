@@ -33,6 +33,13 @@ std::string window_state_path(std::string_view state_home) {
     return path;
 }
 
+std::string state_file_beside(std::string_view window_state_path, std::string_view name) {
+    const std::size_t slash = window_state_path.rfind('/');
+    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
+    path += name;
+    return path;
+}
+
 std::expected<std::string, std::string> user_window_state_path() {
     const char* home = g_getenv("HOME");
     auto state_home = deep_link::resolve_base_directory(

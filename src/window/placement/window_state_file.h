@@ -17,6 +17,9 @@ inline constexpr std::string_view window_state_file_name = "window-state.ini";
 // <state home>/kestrona-desktop/window-state.ini
 [[nodiscard]] std::string window_state_path(std::string_view state_home);
 
+// Another file of the shell's state folder: `name` in the folder of `window_state_path`.
+[[nodiscard]] std::string state_file_beside(std::string_view window_state_path, std::string_view name);
+
 // The path for this user; an error when no state folder can be found.
 [[nodiscard]] std::expected<std::string, std::string> user_window_state_path();
 

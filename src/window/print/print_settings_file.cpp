@@ -2,6 +2,8 @@
 
 #include <glib/gstdio.h>
 
+#include "src/window/placement/window_state_file.h"
+
 #include <cerrno>
 
 namespace kestrona::window::print {
@@ -13,10 +15,7 @@ constexpr goffset largest_print_file = 64 * 1024;
 }  // namespace
 
 std::string print_settings_path_beside(std::string_view window_state_path) {
-    const std::size_t slash = window_state_path.rfind('/');
-    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
-    path += print_settings_file_name;
-    return path;
+    return placement::state_file_beside(window_state_path, print_settings_file_name);
 }
 
 RememberedPrint read_print_settings(const std::string& path) {

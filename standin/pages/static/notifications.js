@@ -19,6 +19,8 @@
     ["replace", () => { shown.second = watch(new Notification("Build failed", {body: "Job 43 failed", tag: "build"}), "second"); }],
     ["close", () => shown.second.close()],
     ["click", () => { shown.third = watch(new Notification("Review requested", {body: "Open the review", tag: "review"}), "third"); }],
+    ["linger", () => { shown.fourth = watch(new Notification("Still here", {body: "Until the page goes"}), "fourth"); }],
+    ["reload", () => location.reload()],
   ];
 
   async function run() {
