@@ -18,25 +18,25 @@ struct OriginCase {
     bool app_origin;
 };
 
-class AppOrigin : public ::testing::TestWithParam<OriginCase> {};
-
-TEST_P(AppOrigin, OnlyTheApplicationHostOverHttps) {
-    EXPECT_EQ(is_app_origin(GetParam().page, host), GetParam().app_origin) << GetParam().page;
+TEST(AppOrigin, OnlyTheApplicationHostOverHttps) {
+    const OriginCase cases[] = {
+        {"https://app.kestrona.test/login?desktop=1", true},
+        {"https://APP.kestrona.test/x#y", true},
+        {"https://app.kestrona.test:443/", true},
+        {"https://user@app.kestrona.test/", true},
+        {"https://app.kestrona.test:8443/", false},
+        {"http://app.kestrona.test/", false},
+        {"http://app.kestrona.test:8080/", false},
+        {"https://other.example.test/", false},
+        {"https://app.kestrona.test.other.example/", false},
+        {"about:blank", false},
+        {"data:text/html,x", false},
+        {"not an address", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_app_origin(c.page, host), c.app_origin) << (c.page ? c.page : "null");
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Pages, AppOrigin,
-    ::testing::Values(OriginCase{"https://app.kestrona.test/login?desktop=1", true},
-                      OriginCase{"https://APP.kestrona.test/x#y", true},
-                      OriginCase{"https://app.kestrona.test:443/", true},
-                      OriginCase{"https://app.kestrona.test:8443/", false},
-                      OriginCase{"http://app.kestrona.test/", false},
-                      OriginCase{"http://app.kestrona.test:8080/", false},
-                      OriginCase{"https://other.example.test/", false},
-                      OriginCase{"https://app.kestrona.test.other.example/", false},
-                      OriginCase{"https://user@app.kestrona.test/", true},
-                      OriginCase{"about:blank", false}, OriginCase{"data:text/html,x", false},
-                      OriginCase{"not an address", false}, OriginCase{"", false}, OriginCase{nullptr, false}));
 
 TEST(AppOriginText, IsTheSerialisedOrigin) { EXPECT_EQ(app_origin(host), "https://app.kestrona.test"); }
 
