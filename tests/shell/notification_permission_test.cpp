@@ -2,6 +2,7 @@
 // is kept beside the window state, where a file that is not the shell's reads as no grant.
 #include "src/window/notifications/notification_permission.h"
 #include "src/window/notifications/notification_permission_file.h"
+#include "tests/support/state_file_test.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -40,28 +41,14 @@ TEST(AppOrigin, OnlyTheApplicationHostOverHttps) {
 
 TEST(AppOriginText, IsTheSerialisedOrigin) { EXPECT_EQ(app_origin(host), "https://app.kestrona.test"); }
 
-class PermissionFile : public ::testing::Test {
+class PermissionFile : public testsupport::StateFileTest {
 protected:
-    void SetUp() override {
-        folder_ = g_dir_make_tmp("notification-permission-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = std::string(folder_) + "/kestrona-desktop/" + std::string(permission_file_name);
-    }
-    void TearDown() override {
-        g_remove(path_.c_str());
-        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
-        g_rmdir(shell_folder);
-        g_rmdir(folder_);
-        g_free(folder_);
-    }
+    void SetUp() override { make_state_home(permission_file_name); }
     void put(const std::string& text) {
         g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
         ASSERT_EQ(g_mkdir_with_parents(shell_folder, 0700), 0);
         ASSERT_TRUE(g_file_set_contents(path_.c_str(), text.data(), static_cast<gssize>(text.size()), nullptr));
     }
-
-    gchar* folder_ = nullptr;
-    std::string path_;
 };
 
 TEST(PermissionPath, IsBesideTheWindowState) {

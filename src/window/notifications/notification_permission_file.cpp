@@ -1,7 +1,6 @@
 #include "src/window/notifications/notification_permission_file.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include "src/window/placement/window_state_file.h"
 
@@ -20,10 +19,8 @@ std::string permission_path_beside(std::string_view window_state_path) {
 }
 
 bool read_granted(const std::string& path) {
-    GStatBuf status{};
-    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest_file) return false;
     g_autoptr(GKeyFile) file = g_key_file_new();
-    if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) return false;
+    if (!placement::load_state_key_file(file, path, largest_file)) return false;
     g_autoptr(GError) error = nullptr;
     const gboolean granted = g_key_file_get_boolean(file, group, granted_key, &error);
     return error == nullptr && granted;

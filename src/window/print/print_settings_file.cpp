@@ -19,10 +19,8 @@ std::string print_settings_path_beside(std::string_view window_state_path) {
 }
 
 RememberedPrint read_print_settings(const std::string& path) {
-    GStatBuf status{};
-    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest_print_file) return {};
     g_autoptr(GKeyFile) file = g_key_file_new();
-    if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) return {};
+    if (!placement::load_state_key_file(file, path, largest_print_file)) return {};
     RememberedPrint remembered;
     // Each part on its own: a damaged page setup does not cost the printer, nor the other way.
     remembered.settings = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new_from_key_file(file, nullptr, nullptr));
