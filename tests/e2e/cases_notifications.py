@@ -1,8 +1,9 @@
 """End-to-end cases of the page's notifications: the permission the application host gets on a
 click and keeps for the next start, the refusal every other origin gets, the notifications on
 GNOME's message list under the launcher's name (shown, replaced by tag, withdrawn by close(), and
-a click that reaches the page and brings the minimised window back), and a desktop without a
-session bus, where nothing is shown and nothing hangs.
+a click that reaches the page and brings the minimised window back), a desktop without a
+session bus, where nothing is shown and nothing hangs, and on X11 a notification server that
+never answers, which holds nothing up, and a click as a desktop reports it to the application.
 
 The stand-in's notification page reports what its permission reads in its first script, asks
 for the permission when its button (the whole page) is clicked, and then takes one step per gate
@@ -14,12 +15,15 @@ from __future__ import annotations
 
 import json
 import os
+import subprocess
 import time
 
 from cases import GNOME, Case, Context, check, equal
-from cases_instance import start
+from cases_instance import APP_ID, minimise, start, wait_active
 from harness.desktops import GnomeDesktop
 from harness.session import HTTP_PORT, ShellRun
+from harness.session_bus import SessionBus
+from harness.stalled_notifications import StalledNotificationServer
 from harness.waiting import poll
 
 PAGE = "/scenario/notifications"
@@ -30,10 +34,12 @@ THIRD = ("Review requested", "Open the review")
 FOURTH = ("Still here", "Until the page goes")
 
 
-def launch(ctx: Context, first_page: str, user_of: ShellRun | None = None) -> ShellRun:
-    """A start without a session bus that opens `first_page`, its gates all closed."""
+def launch(ctx: Context, first_page: str, user_of: ShellRun | None = None,
+           bus: SessionBus | None = None) -> ShellRun:
+    """A start in the session of `bus` (none when None) that opens `first_page`, its gates all
+    closed."""
     ctx.session.server.close_gates()
-    return start(ctx, [], None, user_of=user_of, first_page=first_page)
+    return start(ctx, [], bus, user_of=user_of, first_page=first_page)
 
 
 def loaded(ctx: Context, run: ShellRun, after: float | None = None) -> dict:
@@ -121,6 +127,61 @@ def without_a_session_bus_nothing_hangs(ctx: Context):
     check(run.process.poll() is None, "the shell ended")
 
 
+# A notification server that never answers, and the desktop's click as it reaches the shell.
+
+def sent(server: StalledNotificationServer, title: str) -> dict | None:
+    return next((c for c in server.calls() if c["call"] == "AddNotification"
+                 and c["notification"].get("title") == title), None)
+
+
+def desktop_clicks(ctx: Context, bus: SessionBus, notification: dict):
+    """What a desktop does for a click on a notification: it activates the notification's default
+    action on the application, with the time of the click as the startup id's time."""
+    action = notification["notification"]["default-action"]
+    check(action.startswith("app."), f"the default action {action!r} is not the application's")
+    target = json.dumps(notification["notification"]["default-action-target"]).replace('"', "'")
+    result = subprocess.run(
+        ["gdbus", "call", "--session", "--dest", APP_ID, "--object-path", "/" + APP_ID.replace(".", "/"),
+         "--method", "org.freedesktop.Application.ActivateAction", action[len("app."):], f"[<{target}>]",
+         "{'desktop-startup-id': <'_TIME0'>}"],
+        env={**os.environ, **bus.env}, capture_output=True, text=True, timeout=ctx.left())
+    equal(result.returncode, 0, f"the activation's exit status ({result.stderr.strip()})")
+
+
+def stalled_server_blocks_nothing_and_a_click_raises(ctx: Context):
+    folder = os.path.join(ctx.session.workdir, f"stalled-{len(ctx.runs)}")
+    bus = SessionBus(os.path.join(folder, "bus"))
+    server = None
+    try:
+        server = StalledNotificationServer(bus, folder, ctx.left())
+        run = launch(ctx, PAGE, bus=bus)
+        loaded(ctx, run)
+        equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
+        step(ctx, run, "show")
+        first = poll(lambda: sent(server, FIRST[0]), ctx.left(), "the first notification to reach the server")
+        equal((first["app"], first["notification"].get("body")), (APP_ID, FIRST[1]), "the first notification")
+        # The server answered nothing so far; the page goes on all the same.
+        step(ctx, run, "replace")
+        second = poll(lambda: sent(server, SECOND[0]), ctx.left(), "the notification of the same tag")
+        equal(second["id"], first["id"], "the id of the notification that replaces the first")
+        step(ctx, run, "close")
+        poll(lambda: any(c["call"] == "RemoveNotification" and c["id"] == first["id"] for c in server.calls()),
+             ctx.left(), "the closed notification to be withdrawn")
+
+        window = ctx.the_window(run)
+        minimise(ctx, window)
+        step(ctx, run, "click")
+        third = poll(lambda: sent(server, THIRD[0]), ctx.left(), "the notification to click")
+        desktop_clicks(ctx, bus, third)
+        page_event(ctx, run, "click", "third")
+        wait_active(ctx, window, "after a click on the notification")
+        close(ctx, run)
+    finally:
+        if server is not None:
+            server.stop()
+        bus.stop()
+
+
 # GNOME's message list.
 
 def message_list(ctx: Context) -> list[dict]:
@@ -185,6 +246,8 @@ CASES = [
          granted_on_a_click_and_at_the_next_start),
     Case("notification-permission-denied-for-another-origin", "notifications", 45, denied_for_another_origin),
     Case("notifications-without-a-session-bus", "notifications", 45, without_a_session_bus_nothing_hangs),
+    Case("notifications-stalled-server-and-a-click", "notifications", 60,
+         stalled_server_blocks_nothing_and_a_click_raises),
     Case("notifications-listed-replaced-closed-and-clicked@gnome", "notifications-gnome", 90,
          shown_replaced_closed_and_clicked, GNOME),
 ]
