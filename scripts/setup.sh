@@ -21,8 +21,8 @@ packages=(
   # the second desktop of the end-to-end cases: GNOME Shell on Wayland, headless, asked through
   # gdbus
   gnome-shell libglib2.0-bin
-  # GNOME Shell's notification service runs on gjs, which Debian's gnome-shell does not pull in;
-  # the download cases' stand-in notification service is a gjs script too
+  # GNOME Shell's freedesktop notification service runs on gjs, which Debian's gnome-shell does not
+  # pull in; the stand-in notification services of the end-to-end cases are gjs scripts too
   gjs
   # the failure page's text is read from the clipboard it was copied to
   xclip

@@ -1,5 +1,7 @@
 #include "src/instance/window_raise.h"
 
+#include "src/instance/compositor_launch.h"
+
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
 #endif
@@ -18,6 +20,10 @@ void raise_window(GtkWindow* window, const std::optional<std::string>& activatio
     (void)activation_token;
 #endif
     gtk_window_present(window);
+}
+
+void raise_window_for_desktop_click(GtkWindow* window) {
+    raise_window(window, announce_launch_to_compositor(gtk_widget_get_display(GTK_WIDGET(window))));
 }
 
 }  // namespace kestrona::instance

@@ -15,4 +15,9 @@ namespace kestrona::instance {
 // against focus stealing.
 void raise_window(GtkWindow* window, const std::optional<std::string>& activation_token);
 
+// The same for a click the user made in the desktop's own interface, such as on one of the
+// shell's notifications, which the desktop reports without a token its compositor accepts (see
+// compositor_launch.h). On X11 GTK has taken the time of the click from the report.
+void raise_window_for_desktop_click(GtkWindow* window);
+
 }  // namespace kestrona::instance

@@ -12,6 +12,9 @@
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
+#include "src/window/notifications/notification_permission.h"
+#include "src/window/notifications/notification_permission_file.h"
+#include "src/window/notifications/page_notifications.h"
 #include "src/window/placement/initial_placement.h"
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
@@ -20,6 +23,7 @@
 #include "src/window/resize_edge.h"
 #include "src/window/spelling/spell_checking.h"
 #include "src/window/web_view_factory.h"
+#include "src/window/website_data.h"
 #include "src/window/window_background.h"
 #include "src/window/zoom/zoom_keys.h"
 #include "src/window/zoom/zoom_ladder.h"
@@ -115,7 +119,14 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
 
     auto& bridge = app.web_view_bridge();
     g_autoptr(WebKitUserContentManager) content = bridge.new_content_manager(main_window_label, main_window_label);
+    const auto permission_file = state_path ? std::optional(notifications::permission_path_beside(*state_path))
+                                            : std::nullopt;
+    // Before the view exists, so that the engine knows the remembered grant when it starts the
+    // page's process.
+    notifications::restore_notification_permission(shell_web_context(), config::app_host, permission_file);
     WebKitWebView* webview = create_web_view(content);
+    notifications::answer_notification_requests(webview, config::app_host, permission_file);
+    notifications::show_page_notifications(app.gtk_application(), GTK_WINDOW(window), webview);
     spelling::check_spelling(webkit_web_view_get_context(webview));
     downloads::save_downloads_for_application(webkit_web_view_get_context(webview),
                                               G_APPLICATION(app.gtk_application()));

@@ -1,6 +1,7 @@
 // The remembered print settings: written beside the window state, read back as they were,
 // without the pages of the last print, and nothing from a file that is not theirs.
 #include "src/window/print/print_settings_file.h"
+#include "tests/support/state_file_test.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -10,23 +11,9 @@
 namespace kestrona::window::print {
 namespace {
 
-class PrintSettingsFile : public ::testing::Test {
+class PrintSettingsFile : public testsupport::StateFileTest {
 protected:
-    void SetUp() override {
-        folder_ = g_dir_make_tmp("print-settings-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = std::string(folder_) + "/kestrona-desktop/" + std::string(print_settings_file_name);
-    }
-    void TearDown() override {
-        g_remove(path_.c_str());
-        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
-        g_rmdir(shell_folder);
-        g_rmdir(folder_);
-        g_free(folder_);
-    }
-
-    gchar* folder_ = nullptr;
-    std::string path_;
+    void SetUp() override { make_state_home(print_settings_file_name); }
 };
 
 TEST(PrintSettingsPath, IsBesideTheWindowState) {

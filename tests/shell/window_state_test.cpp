@@ -2,6 +2,7 @@
 // user may edit them and as a crash or another program may leave them.
 #include "src/window/placement/window_state.h"
 #include "src/window/placement/window_state_file.h"
+#include "tests/support/state_file_test.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -75,22 +76,9 @@ TEST(WindowState, NeverWritesASizeBelowTheMinimum) {
     EXPECT_EQ(parse_window_state(text).size, minimum_window_size) << text;
 }
 
-class StateFolder : public ::testing::Test {
+class StateFolder : public testsupport::StateFileTest {
 protected:
-    void SetUp() override {
-        folder_ = g_dir_make_tmp("window-state-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = window_state_path(folder_);
-    }
-    void TearDown() override {
-        g_remove(path_.c_str());
-        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
-        g_rmdir(shell_folder);
-        g_rmdir(folder_);
-        g_free(folder_);
-    }
-    gchar* folder_ = nullptr;
-    std::string path_;
+    void SetUp() override { make_state_home(window_state_file_name); }
 };
 
 TEST_F(StateFolder, PathIsTheShellsFolderUnderTheStateFolder) {

@@ -33,6 +33,19 @@ std::string window_state_path(std::string_view state_home) {
     return path;
 }
 
+std::string state_file_beside(std::string_view window_state_path, std::string_view name) {
+    const std::size_t slash = window_state_path.rfind('/');
+    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
+    path += name;
+    return path;
+}
+
+bool load_state_key_file(GKeyFile* file, const std::string& path, std::int64_t largest) {
+    GStatBuf status{};
+    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest) return false;
+    return g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr);
+}
+
 std::expected<std::string, std::string> user_window_state_path() {
     const char* home = g_getenv("HOME");
     auto state_home = deep_link::resolve_base_directory(

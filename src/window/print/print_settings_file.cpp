@@ -2,6 +2,8 @@
 
 #include <glib/gstdio.h>
 
+#include "src/window/placement/window_state_file.h"
+
 #include <cerrno>
 
 namespace kestrona::window::print {
@@ -13,17 +15,12 @@ constexpr goffset largest_print_file = 64 * 1024;
 }  // namespace
 
 std::string print_settings_path_beside(std::string_view window_state_path) {
-    const std::size_t slash = window_state_path.rfind('/');
-    std::string path{slash == std::string_view::npos ? std::string_view{} : window_state_path.substr(0, slash + 1)};
-    path += print_settings_file_name;
-    return path;
+    return placement::state_file_beside(window_state_path, print_settings_file_name);
 }
 
 RememberedPrint read_print_settings(const std::string& path) {
-    GStatBuf status{};
-    if (g_stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest_print_file) return {};
     g_autoptr(GKeyFile) file = g_key_file_new();
-    if (!g_key_file_load_from_file(file, path.c_str(), G_KEY_FILE_NONE, nullptr)) return {};
+    if (!placement::load_state_key_file(file, path, largest_print_file)) return {};
     RememberedPrint remembered;
     // Each part on its own: a damaged page setup does not cost the printer, nor the other way.
     remembered.settings = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new_from_key_file(file, nullptr, nullptr));
