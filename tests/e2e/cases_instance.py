@@ -28,6 +28,7 @@ STARTUP_ID = "kestrona-e2e-launch-1_TIME0"
 STORE_FOLDER = "kestrona-desktop"
 LOCK_FILE = "instance.lock"
 ALREADY_RUNNING = "Kestrona is already running"
+IN_MEMORY_ONLY = "keeps its website data in memory only"
 USER_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                 "XDG_RUNTIME_DIR")
 # Two starts at the same moment race for the instance; the data loss they caused was a race too.
@@ -222,6 +223,80 @@ def without_a_session_bus_the_store_stays_with_one_start(ctx: Context):
     read_back(ctx, one, None, [tag])
 
 
+# Ways the lock file of a store can be unusable, each made from the lock file's path and a file
+# of the user's elsewhere.
+UNLOCKABLE = {
+    "symbolic-link": lambda lock, elsewhere: os.symlink(elsewhere, lock),
+    "folder": lambda lock, elsewhere: os.mkdir(lock, 0o700),
+}
+
+
+def snapshot(paths: list[str]) -> dict[str, tuple]:
+    """Every file, folder and link under `paths`: its kind and mode, a file's bytes and a link's
+    target, without following any link."""
+    seen = {}
+
+    def record(path: str):
+        info = os.lstat(path)
+        if stat.S_ISLNK(info.st_mode):
+            seen[path] = ("link", os.readlink(path))
+        elif stat.S_ISREG(info.st_mode):
+            with open(path, "rb") as f:
+                seen[path] = ("file", stat.S_IMODE(info.st_mode), f.read())
+        else:
+            seen[path] = ("other", stat.S_IFMT(info.st_mode), stat.S_IMODE(info.st_mode))
+
+    for top in paths:
+        record(top)
+        for folder, folders, files in os.walk(top):
+            for name in folders + files:
+                record(os.path.join(folder, name))
+    return seen
+
+
+def unlockable_store_is_left_alone(kind: str):
+    """Starts without a session bus that cannot lock the store keep their website data in
+    memory, say so, and leave what an earlier start stored on disk as it was."""
+    def case(ctx: Context):
+        ctx.session.server.redirect_next_login("/scenario/storage?tag=earlier")
+        earlier = start(ctx, [], None)
+        check_stored(stored_report(ctx, earlier, "earlier"), "after", "earlier", "stored by the earlier start")
+        close_and_wait_until_gone(ctx, earlier)
+
+        store = os.path.join(earlier.env["XDG_DATA_HOME"], STORE_FOLDER)
+        lock = os.path.join(store, LOCK_FILE)
+        elsewhere = os.path.join(earlier.env["HOME"], "elsewhere")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write("a file of the user's")
+        os.chmod(elsewhere, 0o644)
+        os.unlink(lock)
+        UNLOCKABLE[kind](lock, elsewhere)
+        kept = [store, os.path.join(earlier.env["XDG_CACHE_HOME"], STORE_FOLDER), elsewhere]
+        before = snapshot(kept)
+
+        runs = []
+        for tag in ("memory-1", "memory-2"):
+            ctx.session.server.redirect_next_login(f"/scenario/storage?tag={tag}")
+            run = start(ctx, [], None, user_of=earlier)
+            report = stored_report(ctx, run, tag)
+            check_stored(report, "after", tag, f"stored by the start {tag}")
+            for other in ("earlier", "memory-1"):
+                found = {k: n for k, n in items_of(other).items() if n in report["before"][k]}
+                equal(found, {}, f"items of {other} the start {tag} found")
+            runs.append(run)
+        equal(sorted(kestrona_windows(ctx)), sorted(ctx.the_window(run) for run in runs), "Kestrona windows")
+        for run in runs:
+            lines = [line for line in run.stderr().splitlines() if IN_MEMORY_ONLY in line]
+            equal(len(lines), 1, f"lines saying the data stays in memory: {run.stderr()!r}")
+            check(LOCK_FILE in lines[0], f"the line does not name the lock file: {lines[0]!r}")
+        for run in runs:
+            close_and_wait_until_gone(ctx, run)
+        after = snapshot(kept)
+        changed = sorted(path for path in before.keys() | after.keys() if before.get(path) != after.get(path))
+        equal(changed, [], "files of the store changed by the starts that kept their data in memory")
+    return case
+
+
 CASES = [
     Case("second-start-hands-its-link-to-the-running-window", "instance", 90,
          second_start_hands_its_link_to_the_running_window),
@@ -229,4 +304,6 @@ CASES = [
          starts_at_the_same_moment_keep_one_window_and_all_data),
     Case("without-a-session-bus-the-store-stays-with-one-start", "instance", 120,
          without_a_session_bus_the_store_stays_with_one_start),
+    *(Case(f"unlockable-store-by-a-{kind}-is-left-alone", "instance", 120, unlockable_store_is_left_alone(kind))
+      for kind in UNLOCKABLE),
 ]
