@@ -110,8 +110,9 @@ def countdown(text: str) -> int | None:
     return int(m.group(1)) if m else None
 
 
-def launch(ctx: Context, args: list[str] | None = None, scenario: str | None = None) -> tuple[ShellRun, int]:
-    run = ctx.launch(args, scenario, SHELL_ENV)
+def launch(ctx: Context, args: list[str] | None = None, scenario: str | None = None,
+           env: dict[str, str] = SHELL_ENV) -> tuple[ShellRun, int]:
+    run = ctx.launch(args, scenario, env)
     return run, ctx.the_window(run)
 
 
@@ -237,14 +238,15 @@ def request_that_is_never_answered_times_out_at_the_bound(ctx: Context):
 
 def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
     with FailureContext(ctx, "up"):
-        run, _ = launch(ctx, scenario="failure-not-shown")
+        # The shell's own answer bound: the navigation the page cancels is held by the server
+        # until then, and a shorter bound would give it up first.
+        run, _ = launch(ctx, scenario="failure-not-shown", env=recovery_trace.ENV)
         ctx.wait_launch(run, f"https://{ctx.other}/elsewhere?from=failure-not-shown")
         run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the navigation to cancel")
-        # The page cancels the navigation once the server holds its request; the shell's
-        # decision about the cancelled load comes before the page can be told to report.
-        ctx.session.server.open_gate("failure-not-shown-cancel")
+        # The page cancels the navigation while the server holds it; once the shell has decided
+        # about the cancelled load, a failure page would already be on its way.
         cancelled = ctx.session.address("/gate/never-answered")
-        recovery_trace.wait_decision(run, lambda d: d.startswith(f"load of {cancelled} "), ctx.left(),
+        recovery_trace.wait_decision(run, lambda d: d.startswith(f"load of {cancelled} cancelled"), ctx.left(),
                                      "the cancelled navigation")
         equal([d for d in recovery_trace.decisions(run) if "failure page" in d], [], "failure pages shown")
         ctx.session.server.open_gate("failure-not-shown")

@@ -143,6 +143,7 @@ private:
     }
 
     bool load_failed(const std::string& uri, const GError* error) {
+        trace_recovery("load of %s reported failed: %s", uri.c_str(), error && error->message ? error->message : "");
         // The load the failure page replaced, or the failure page's own load replaced by a newer
         // one: nothing is shown for it, least of all the engine's own page over the failure page.
         if (page_loading_ || page_requested_) return true;
