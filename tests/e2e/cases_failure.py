@@ -91,7 +91,7 @@ def page_text(ctx: Context, window: int) -> str:
     return _x(ctx, "xclip", "-o", "-selection", "clipboard", check_status=False)
 
 
-def wait_page_text(ctx: Context, window: int, pattern: str, timeout: float | None = None) -> str:
+def wait_page_text(ctx: Context, window: int, pattern: str) -> str:
     """Waits until the page's text matches `pattern` (a regular expression) and returns it."""
     seen = [""]
 
@@ -100,7 +100,7 @@ def wait_page_text(ctx: Context, window: int, pattern: str, timeout: float | Non
         return seen[0] if re.search(pattern, seen[0]) else None
 
     try:
-        return poll(matches, min(timeout or ctx.left(), ctx.left()), f"page text matching {pattern!r}")
+        return poll(matches, ctx.left(), f"page text matching {pattern!r}")
     except Timeout as error:
         raise Timeout(f"{error}; the page's text was: {seen[0]!r}") from None
 
@@ -200,7 +200,7 @@ def untrusted_certificate_fails_closed(ctx: Context):
         # Try again (the focused button) meets the same certificate and the same refusal.
         before = server.connections_seen()
         _x(ctx, "xdotool", "key", "--clearmodifiers", "Return")
-        check(server.wait_connections(before + 1, min(ctx.left(), 10)),
+        check(server.wait_connections(before + 1, ctx.left()),
               "Try again made no new connection to the host")
         text = wait_page_text(ctx, window, r"is not private")
         equal([r.line() for r in run.requests()], [], "requests that reached the application")
@@ -296,8 +296,8 @@ CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-callback-retried-when-never-sent", 45, sign_in_callback_that_never_left_is_loaded_again),
     ("failure-page-close-ends-with-0", 45, close_button_of_the_failure_page_ends_with_0),
     ("failure-page-untrusted-certificate", 60, untrusted_certificate_fails_closed),
-    ("failure-page-host-never-answers", 75, host_that_never_answers_times_out),
-    ("failure-page-request-never-answered", 75, request_that_is_never_answered_times_out_at_the_bound),
+    ("failure-page-host-never-answers", 45, host_that_never_answers_times_out),
+    ("failure-page-request-never-answered", 45, request_that_is_never_answered_times_out_at_the_bound),
     ("failure-page-not-for-cancelled-refused-or-frames", 45, cancelled_refused_and_frame_failures_show_no_failure_page),
     ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
     ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),

@@ -1,5 +1,6 @@
 // The lock that gives the website data store to one process: taken, refused while held, released
-// with its holder, private, and harmless to what the store holds.
+// with its holder, private, and harmless to what the store holds; with each kind of lock, as on a
+// file system that refuses the kinds before it.
 #include "src/instance/store_lock.h"
 
 #include <gtest/gtest.h>
