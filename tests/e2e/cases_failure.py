@@ -28,8 +28,10 @@ BUTTON_WIDTH = 46
 # words in the details line would tell apart), and how the details line names it.
 TEST_ANSWER_BOUND_MS = 2000
 BOUND_IN_WORDS = "2 seconds"
-# Every start of these cases: the shorter bound, and the trace of the shell's decisions.
-SHELL_ENV = {**recovery_trace.ENV, "KESTRONA_TEST_ANSWER_BOUND_MS": str(TEST_ANSWER_BOUND_MS)}
+# The starts of the cases that wait for the bound: the shorter bound. Only those: on a busy
+# machine an ordinary load can take two seconds to commit. Every start writes the trace of the
+# shell's decisions.
+SHORT_BOUND_ENV = {**recovery_trace.ENV, "KESTRONA_TEST_ANSWER_BOUND_MS": str(TEST_ANSWER_BOUND_MS)}
 
 
 class FailureContext:
@@ -111,16 +113,16 @@ def countdown(text: str) -> int | None:
 
 
 def launch(ctx: Context, args: list[str] | None = None, scenario: str | None = None,
-           env: dict[str, str] = SHELL_ENV) -> tuple[ShellRun, int]:
+           env: dict[str, str] = recovery_trace.ENV) -> tuple[ShellRun, int]:
     run = ctx.launch(args, scenario, env)
     return run, ctx.the_window(run)
 
 
-def start_redirected(ctx: Context, target: str) -> tuple[ShellRun, int]:
+def start_redirected(ctx: Context, target: str, env: dict[str, str] = recovery_trace.ENV) -> tuple[ShellRun, int]:
     """A start whose sign-in page request is sent on to `target`, with every gate closed."""
     ctx.session.server.close_gates()
     ctx.session.server.redirect_next_login(target)
-    run = ctx.session.launch(ctx.shell, None, SHELL_ENV)
+    run = ctx.session.launch(ctx.shell, None, env)
     ctx.runs.append(run)
     return run, ctx.the_window(run)
 
@@ -210,7 +212,7 @@ def untrusted_certificate_fails_closed(ctx: Context):
 def host_that_never_answers_times_out(ctx: Context):
     """Connections are accepted and nothing ever comes back, not even the TLS handshake."""
     with FailureContext(ctx, "silent"):
-        run, window = launch(ctx)
+        run, window = launch(ctx, env=SHORT_BOUND_ENV)
         text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer")
         check(f"No answer within {BOUND_IN_WORDS}" in text, f"the details line: {text!r}")
         equal([r.line() for r in run.requests()], [], "requests answered")
@@ -222,7 +224,7 @@ def request_that_is_never_answered_times_out_at_the_bound(ctx: Context):
     shell's own bound gives the load up, and the retry asks for the address the load began
     with, not the one a redirect took it to."""
     with FailureContext(ctx, "up"):
-        run, window = start_redirected(ctx, "/gate/never-answered")
+        run, window = start_redirected(ctx, "/gate/never-answered", SHORT_BOUND_ENV)
         held = run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the held request")
         text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer")
         check(f"No answer within {BOUND_IN_WORDS}" in text, f"the details line: {text!r}")
@@ -240,7 +242,7 @@ def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
     with FailureContext(ctx, "up"):
         # The shell's own answer bound: the navigation the page cancels is held by the server
         # until then, and a shorter bound would give it up first.
-        run, _ = launch(ctx, scenario="failure-not-shown", env=recovery_trace.ENV)
+        run, _ = launch(ctx, scenario="failure-not-shown")
         ctx.wait_launch(run, f"https://{ctx.other}/elsewhere?from=failure-not-shown")
         run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the navigation to cancel")
         # The page cancels the navigation while the server holds it; once the shell has decided
