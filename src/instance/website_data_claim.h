@@ -15,9 +15,11 @@ namespace kestrona::instance {
 inline constexpr std::chrono::milliseconds store_claim_patience{1000};
 
 // Prepares the store's folders (see website_data.h) and locks it. The lock is held by the result
-// until the process ends; nullopt when the store cannot be locked for a reason other than another
-// process holding it (the shell then runs as before). An error, with the one message the start
-// prints before it ends, when another process holds the store.
+// until the process ends. When the store cannot be prepared or locked for a reason other than
+// another process holding it, nothing could keep a second start out of it: the result is then
+// empty, this process keeps its website data in memory (see shell_web_context), and the reason
+// has been written once on standard error. An error, with the one message the start prints
+// before it ends, when another process holds the store.
 [[nodiscard]] std::expected<std::optional<StoreLock>, std::string> claim_website_data_store();
 
 }  // namespace kestrona::instance

@@ -8,7 +8,8 @@
 #include "src/downloads/download_saving.h"
 #include "src/shell/addresses.h"
 #include "src/window/context_menu/app_context_menu.h"
-#include "src/window/crash_recovery.h"
+#include "src/window/crash/crash_recovery.h"
+#include "src/window/load_failure/answer_bound_setting.h"
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
@@ -150,9 +151,12 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     commands::watch_window_events(GTK_WINDOW(window), main_window_label, app.events(), main_window_label);
     gtk_widget_show_all(window);
     gtk_widget_grab_focus(GTK_WIDGET(webview));
-    recover_from_web_process_crashes(webview);
+    crash::recover_from_web_process_crashes(webview);
     hold_navigations_until_first_commit(webview);
-    load_failure::recover_from_load_failures(webview, std::string(config::app_host), start->href());
+    load_failure::recover_from_load_failures(
+        webview, std::string(config::app_host), start->href(),
+        {.answer_bound = load_failure::answer_bound_setting(g_getenv(load_failure::answer_bound_variable)),
+         .clock = &load_failure::main_loop_clock()});
     webkit_web_view_load_uri(webview, start->href().c_str());
     return {};
 }

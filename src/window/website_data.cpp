@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -84,15 +85,28 @@ std::expected<void, std::string> prepare_folder(const std::string& path) {
 // the process's umask, readable by everyone on most systems. SQLite takes an empty file for a new
 // database and gives its journal the database file's mode.
 std::expected<void, std::string> prepare_private_file(const std::string& path) {
-    const FileDescriptor file{open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kPrivateFileMode)};
+    // A symbolic link in its place is refused rather than followed: the engine would otherwise
+    // write sign-in cookies wherever it points.
+    const FileDescriptor file{open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFileMode)};
     if (!file.valid()) return std::unexpected(failure("cannot create", path, errno));
     return own_with_mode(file, path, S_IFREG, kPrivateFileMode);
 }
 
+// Set before the first web view when this process must not open the store on disk.
+std::atomic<bool> in_memory_only{false};
+
+glib::GObjectPtr<WebKitWebContext> make_ephemeral_web_context() {
+    auto manager = glib::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+    return glib::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
 glib::GObjectPtr<WebKitWebContext> create_shell_web_context() {
+    if (in_memory_only) return make_ephemeral_web_context();
     auto location = user_website_data_location();
     if (location && prepare_website_data(*location)) return make_web_context(*location);
-    return glib::GObjectPtr<WebKitWebContext>::retain(webkit_web_context_get_default());
+    // Not the engine's default context: that one keeps site storage under a shared folder of
+    // its own, which no lock of the shell's guards.
+    return make_ephemeral_web_context();
 }
 
 }  // namespace
@@ -135,6 +149,8 @@ glib::GObjectPtr<WebKitWebContext> make_web_context(const WebsiteDataLocation& l
                                                  location.cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return context;
 }
+
+void keep_website_data_in_memory() { in_memory_only = true; }
 
 WebKitWebContext* shell_web_context() {
     // Lives until the process ends, like the engine's default context: finalising a context while

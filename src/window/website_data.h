@@ -43,9 +43,14 @@ struct WebsiteDataLocation {
 // cookies, persistent ones across restarts, in the SQLite file `location.cookie_file`.
 [[nodiscard]] glib::GObjectPtr<WebKitWebContext> make_web_context(const WebsiteDataLocation& location);
 
+// Makes the process keep its website data in memory: its web context, not made yet, gets an
+// ephemeral store and the store on disk is not opened. For a start that cannot lock the store
+// (see website_data_claim.h): two processes sharing the files unguarded would lose data.
+void keep_website_data_in_memory();
+
 // The one web context of the process, created on first use on the main thread. When the store
-// cannot be prepared, the engine's default context (cookies kept in memory only) stands in, so the
-// shell still starts; the user then signs in again at the next start.
+// cannot be prepared, or the process was told to keep its data in memory, an ephemeral store
+// stands in, so the shell still starts; the user then signs in again at the next start.
 [[nodiscard]] WebKitWebContext* shell_web_context();
 
 }  // namespace kestrona::window

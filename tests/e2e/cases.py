@@ -56,11 +56,12 @@ class Context:
     def other(self) -> str:
         return self.session.other_host
 
-    def launch(self, args: list[str] | None = None, scenario: str | None = None) -> ShellRun:
+    def launch(self, args: list[str] | None = None, scenario: str | None = None,
+               extra_env: dict[str, str] | None = None) -> ShellRun:
         server = self.session.server
         server.close_gates()
         server.redirect_next_login(f"/scenario/{scenario}" if scenario else None)
-        run = self.session.launch(self.shell, args)
+        run = self.session.launch(self.shell, args, extra_env)
         self.runs.append(run)
         return run
 

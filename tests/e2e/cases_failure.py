@@ -15,18 +15,23 @@ from __future__ import annotations
 
 import re
 import subprocess
-import time
 
 from cases import Case, Context, check, equal
 from cases_titlebar import drag_window
-from harness import display, network, tls
+from harness import display, network, recovery_trace, tls
 from harness.session import START_QUERY, ShellRun
 from harness.waiting import Timeout, poll
 
 TITLE_BAR_HEIGHT = 36
 BUTTON_WIDTH = 46
-# The shell gives up on a server that accepts and never answers after this long.
-ANSWER_BOUND_S = 30
+# The answer bound the cases give the shell (its own is half a minute, which only the bound's
+# words in the details line would tell apart), and how the details line names it.
+TEST_ANSWER_BOUND_MS = 2000
+BOUND_IN_WORDS = "2 seconds"
+# The starts of the cases that wait for the bound: the shorter bound. Only those: on a busy
+# machine an ordinary load can take two seconds to commit. Every start writes the trace of the
+# shell's decisions.
+SHORT_BOUND_ENV = {**recovery_trace.ENV, "KESTRONA_TEST_ANSWER_BOUND_MS": str(TEST_ANSWER_BOUND_MS)}
 
 
 class FailureContext:
@@ -88,7 +93,7 @@ def page_text(ctx: Context, window: int) -> str:
     return _x(ctx, "xclip", "-o", "-selection", "clipboard", check_status=False)
 
 
-def wait_page_text(ctx: Context, window: int, pattern: str, timeout: float | None = None) -> str:
+def wait_page_text(ctx: Context, window: int, pattern: str) -> str:
     """Waits until the page's text matches `pattern` (a regular expression) and returns it."""
     seen = [""]
 
@@ -97,7 +102,7 @@ def wait_page_text(ctx: Context, window: int, pattern: str, timeout: float | Non
         return seen[0] if re.search(pattern, seen[0]) else None
 
     try:
-        return poll(matches, min(timeout or ctx.left(), ctx.left()), f"page text matching {pattern!r}")
+        return poll(matches, ctx.left(), f"page text matching {pattern!r}")
     except Timeout as error:
         raise Timeout(f"{error}; the page's text was: {seen[0]!r}") from None
 
@@ -107,9 +112,23 @@ def countdown(text: str) -> int | None:
     return int(m.group(1)) if m else None
 
 
-def launch(ctx: Context, args: list[str] | None = None) -> tuple[ShellRun, int]:
-    run = ctx.launch(args)
+def launch(ctx: Context, args: list[str] | None = None, scenario: str | None = None,
+           env: dict[str, str] = recovery_trace.ENV) -> tuple[ShellRun, int]:
+    run = ctx.launch(args, scenario, env)
     return run, ctx.the_window(run)
+
+
+def start_redirected(ctx: Context, target: str, env: dict[str, str] = recovery_trace.ENV) -> tuple[ShellRun, int]:
+    """A start whose sign-in page request is sent on to `target`, with every gate closed."""
+    ctx.session.server.close_gates()
+    ctx.session.server.redirect_next_login(target)
+    run = ctx.session.launch(ctx.shell, None, env)
+    ctx.runs.append(run)
+    return run, ctx.the_window(run)
+
+
+def retried_because(run: ShellRun, address: str, reason: str) -> bool:
+    return f"retry of {address}: {reason}" in recovery_trace.decisions(run)
 
 
 def login_requests(run: ShellRun) -> list:
@@ -133,22 +152,14 @@ def host_down_then_up_recovers_by_itself(ctx: Context):
         start = (facts.x + facts.width // 2, facts.y + TITLE_BAR_HEIGHT // 2)
         drag_window(ctx, window, start, origin, (150, 80), " in the failure page's title bar")
 
-        # The host answers again: the start page loads with nobody doing anything, no later
-        # than the retry the page counts down to.
-        # A wait of at least 2 s is read, so the retry it announces cannot start before the host
-        # is back.
-        text = wait_page_text(ctx, window, r"Trying again in ([2-9]|\d\d) s")
-        wait = countdown(text)
-        up = time.monotonic()
+        # The host answers again: the start page loads with nobody doing anything, on the retry
+        # the page counts down to.
         ctx.session.server.set_https("up")
-        # The announced wait, and a moment for the connection of a busy machine.
-        request = run.wait_request(lambda r: r.path == "/login", wait + 3.0,
-                                   f"the start page within the announced {wait} s")
+        request = run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after the host came back")
         equal(request.line(), f"GET /login?{START_QUERY}", "the retried request")
         ctx.wait_loaded(run)
-        check(request.at - up <= wait + 2.0,
-              f"the start page was asked for {request.at - up:.1f} s after the host came back; "
-              f"the page announced {wait} s")
+        check(retried_because(run, ctx.session.address(f"/login?{START_QUERY}"), "its time came"),
+              f"no scheduled retry in the shell's decisions: {recovery_trace.decisions(run)}")
         equal(run.launchers.calls(), [], "launcher calls")
 
 
@@ -191,7 +202,7 @@ def untrusted_certificate_fails_closed(ctx: Context):
         # Try again (the focused button) meets the same certificate and the same refusal.
         before = server.connections_seen()
         _x(ctx, "xdotool", "key", "--clearmodifiers", "Return")
-        check(server.wait_connections(before + 1, min(ctx.left(), 10)),
+        check(server.wait_connections(before + 1, ctx.left()),
               "Try again made no new connection to the host")
         text = wait_page_text(ctx, window, r"is not private")
         equal([r.line() for r in run.requests()], [], "requests that reached the application")
@@ -201,11 +212,9 @@ def untrusted_certificate_fails_closed(ctx: Context):
 def host_that_never_answers_times_out(ctx: Context):
     """Connections are accepted and nothing ever comes back, not even the TLS handshake."""
     with FailureContext(ctx, "silent"):
-        started = time.monotonic()
-        run, window = launch(ctx)
-        wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer",
-                       ANSWER_BOUND_S + 15)
-        check(time.monotonic() - started < ANSWER_BOUND_S + 15, "the page came after the bound")
+        run, window = launch(ctx, env=SHORT_BOUND_ENV)
+        text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer")
+        check(f"No answer within {BOUND_IN_WORDS}" in text, f"the details line: {text!r}")
         equal([r.line() for r in run.requests()], [], "requests answered")
         check(process_alive(run), "the shell ended")
 
@@ -215,18 +224,13 @@ def request_that_is_never_answered_times_out_at_the_bound(ctx: Context):
     shell's own bound gives the load up, and the retry asks for the address the load began
     with, not the one a redirect took it to."""
     with FailureContext(ctx, "up"):
-        ctx.session.server.close_gates()
-        ctx.session.server.redirect_next_login("/gate/never-answered")
-        run = ctx.session.launch(ctx.shell)
-        ctx.runs.append(run)
-        window = ctx.the_window(run)
+        run, window = start_redirected(ctx, "/gate/never-answered", SHORT_BOUND_ENV)
         held = run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the held request")
-        text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer",
-                              ANSWER_BOUND_S + 15)
-        waited = time.monotonic() - held.at
-        check(ANSWER_BOUND_S - 1 <= waited <= ANSWER_BOUND_S + 10,
-              f"the failure page came {waited:.1f} s after the request was held; the bound is {ANSWER_BOUND_S} s")
-        check("No answer within 30 seconds" in text, f"the details line: {text!r}")
+        text = wait_page_text(ctx, window, re.escape(ctx.app) + r" is taking too long to answer")
+        check(f"No answer within {BOUND_IN_WORDS}" in text, f"the details line: {text!r}")
+        start = ctx.session.address(f"/login?{START_QUERY}")
+        recovery_trace.wait_decision(run, lambda d: d.startswith(f"load of {start} failed (No answer within"),
+                                     ctx.left(), "the start address given up at the bound")
         # Try again asks for the start address again, which is answered this time.
         _x(ctx, "xdotool", "key", "--clearmodifiers", "Return")
         retried = run.wait_request(lambda r: r.path == "/login" and r.at > held.at, ctx.left(), "the retry")
@@ -236,12 +240,17 @@ def request_that_is_never_answered_times_out_at_the_bound(ctx: Context):
 
 def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
     with FailureContext(ctx, "up"):
-        run = ctx.launch(scenario="failure-not-shown")
+        # The shell's own answer bound: the navigation the page cancels is held by the server
+        # until then, and a shorter bound would give it up first.
+        run, _ = launch(ctx, scenario="failure-not-shown")
         ctx.wait_launch(run, f"https://{ctx.other}/elsewhere?from=failure-not-shown")
         run.wait_request(lambda r: r.path == "/gate/never-answered", ctx.left(), "the navigation to cancel")
-        # The cancellation follows 400 ms after the request; a failure page would replace the
-        # scenario page at once and its report would never come.
-        time.sleep(1.0)
+        # The page cancels the navigation while the server holds it; once the shell has decided
+        # about the cancelled load, a failure page would already be on its way.
+        cancelled = ctx.session.address("/gate/never-answered")
+        recovery_trace.wait_decision(run, lambda d: d.startswith(f"load of {cancelled} cancelled"), ctx.left(),
+                                     "the cancelled navigation")
+        equal([d for d in recovery_trace.decisions(run) if "failure page" in d], [], "failure pages shown")
         ctx.session.server.open_gate("failure-not-shown")
         report = ctx.wait_report(run, "stayed", "failure-not-shown")
         equal(report["href"], f"https://{ctx.app}/scenario/failure-not-shown", "the page after the failures")
@@ -250,11 +259,7 @@ def cancelled_refused_and_frame_failures_show_no_failure_page(ctx: Context):
 def error_status_shows_the_servers_page(ctx: Context):
     """A server that answers, even with an error status, is shown as it answered."""
     with FailureContext(ctx, "up"):
-        ctx.session.server.close_gates()
-        ctx.session.server.redirect_next_login("/no-such-page")
-        run = ctx.session.launch(ctx.shell)
-        ctx.runs.append(run)
-        window = ctx.the_window(run)
+        run, window = start_redirected(ctx, "/no-such-page")
         run.wait_request(lambda r: r.path == "/no-such-page", ctx.left(), "the missing page")
         text = wait_page_text(ctx, window, r"not found")
         equal(text.strip(), "not found", "the page shown for a 404 answer")
@@ -263,18 +268,17 @@ def error_status_shows_the_servers_page(ctx: Context):
 def network_back_retries_at_once(ctx: Context):
     with FailureContext(ctx, "down", route=False):
         run, window = launch(ctx)
-        text = wait_page_text(ctx, window, r"You're offline")
-        # Let the wait grow past what a retry on the schedule could hide.
-        text = wait_page_text(ctx, window, r"Trying again in ([4-9]|\d\d) s")
-        wait = countdown(text)
+        wait_page_text(ctx, window, r"You're offline")
+        # Past the first quick retries, so that no scheduled one is under way when the network
+        # comes back (a retry already loading is not started again).
+        wait_page_text(ctx, window, r"Trying again in ([4-9]|\d\d) s")
         ctx.session.server.set_https("up")
-        back = time.monotonic()
         network.set_default_route(True)
-        request = run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after the network")
+        start = ctx.session.address(f"/login?{START_QUERY}")
+        recovery_trace.wait_decision(run, lambda d: d == f"retry of {start}: the network came back", ctx.left(),
+                                     "a retry for the network that came back")
+        run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after the network")
         ctx.wait_loaded(run)
-        check(request.at - back < wait - 1.5,
-              f"the start page was asked for {request.at - back:.1f} s after the network came back; "
-              f"the scheduled retry was due within {wait} s")
 
 
 def reload_keys_reload_the_page(ctx: Context):
@@ -294,8 +298,8 @@ CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-callback-retried-when-never-sent", 45, sign_in_callback_that_never_left_is_loaded_again),
     ("failure-page-close-ends-with-0", 45, close_button_of_the_failure_page_ends_with_0),
     ("failure-page-untrusted-certificate", 60, untrusted_certificate_fails_closed),
-    ("failure-page-host-never-answers", 75, host_that_never_answers_times_out),
-    ("failure-page-request-never-answered", 75, request_that_is_never_answered_times_out_at_the_bound),
+    ("failure-page-host-never-answers", 45, host_that_never_answers_times_out),
+    ("failure-page-request-never-answered", 45, request_that_is_never_answered_times_out_at_the_bound),
     ("failure-page-not-for-cancelled-refused-or-frames", 45, cancelled_refused_and_frame_failures_show_no_failure_page),
     ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
     ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),

@@ -10,7 +10,9 @@ from __future__ import annotations
 
 import os
 import stat
+import subprocess
 import tempfile
+from pathlib import Path
 
 from cases import Case, Context, check, equal
 from harness import window_state, x11
@@ -28,6 +30,7 @@ STARTUP_ID = "kestrona-e2e-launch-1_TIME0"
 STORE_FOLDER = "kestrona-desktop"
 LOCK_FILE = "instance.lock"
 ALREADY_RUNNING = "Kestrona is already running"
+IN_MEMORY_ONLY = "keeps its website data in memory only"
 USER_FOLDERS = ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
                 "XDG_RUNTIME_DIR")
 # Two starts at the same moment race for the instance; the data loss they caused was a race too.
@@ -194,32 +197,153 @@ def starts_at_the_same_moment_keep_one_window_and_all_data(ctx: Context):
         bus.stop()
 
 
-def without_a_session_bus_the_store_stays_with_one_start(ctx: Context):
-    tag = "lone"
-    ctx.session.server.redirect_next_login(f"/scenario/storage?tag={tag}")
-    one = start(ctx, [], None)
-    other = start(ctx, [], None, user_of=one)
-    pair = (one, other)
-    poll(lambda: sum(run.process.poll() is not None for run in pair) == 1, ctx.left(),
-         "one of the two starts to end")
-    ended = next(run for run in pair if run.process.poll() is not None)
-    running = next(run for run in pair if run is not ended)
-    equal(ended.process.returncode, 0, "exit status of the start that found the store in use")
-    check(ALREADY_RUNNING in ended.stderr(), f"the message of the start that ended: {ended.stderr()!r}")
-    equal(len(ended.stderr().strip().splitlines()), 1, f"lines written by the start that ended: {ended.stderr()!r}")
-    report = stored_report(ctx, running, tag)
-    check_stored(report, "after", tag, "stored by the page")
+REFUSE_LOCKS_SOURCE = Path(__file__).parent / "harness" / "refuse_locks.c"
 
-    # A start while the first one runs, on its own.
-    later = start(ctx, ["kestrona://auth/done?code=late"], None, user_of=one)
-    equal(later.wait_exit(ctx.left()), 0, "exit status of a later start without a session bus")
-    check(ALREADY_RUNNING in later.stderr(), f"the message of the later start: {later.stderr()!r}")
-    equal(kestrona_windows(ctx), [ctx.the_window(running)], "Kestrona windows")
-    lock = os.path.join(one.env["XDG_DATA_HOME"], STORE_FOLDER, LOCK_FILE)
-    equal(oct(stat.S_IMODE(os.stat(lock).st_mode)), oct(0o600), f"mode of {lock}")
 
-    close_and_wait_until_gone(ctx, running)
-    read_back(ctx, one, None, [tag])
+def refused_locks(ctx: Context, kinds: str) -> dict[str, str]:
+    """The environment of a start on a file system that has no locks of `kinds` ("flock",
+    "record" or both) for the store's lock file (harness/refuse_locks.c)."""
+    library = os.path.join(ctx.session.workdir, "refuse_locks.so")
+    if not os.path.exists(library):
+        built = subprocess.run(["cc", "-shared", "-fPIC", "-o", library, str(REFUSE_LOCKS_SOURCE), "-ldl"],
+                               capture_output=True, text=True, timeout=ctx.left())
+        check(built.returncode == 0, f"building {REFUSE_LOCKS_SOURCE.name} failed: {built.stderr}")
+    return {"LD_PRELOAD": library, "KESTRONA_TEST_REFUSED_LOCKS": kinds}
+
+
+def locks_held_on(path: str) -> list[str]:
+    """The kinds of lock the kernel holds on the file at `path` (FLOCK, POSIX, OFDLCK), from
+    /proc/locks; waiters ("->" lines) are left out."""
+    inode = os.stat(path).st_ino
+    with open("/proc/locks", encoding="utf-8") as f:
+        fields = [line.split() for line in f]
+    return [f[1] for f in fields if len(f) > 5 and f[1] != "->" and f[5].rsplit(":", 1)[-1] == str(inode)]
+
+
+def without_a_session_bus_the_store_stays_with_one_start(refused: str | None):
+    """Two starts at once and a later one keep one window on the store; with `refused` kinds of
+    lock missing from the file system, through the kind that is left."""
+    def case(ctx: Context):
+        extra = refused_locks(ctx, refused) if refused else {}
+        tag = "lone"
+        ctx.session.server.redirect_next_login(f"/scenario/storage?tag={tag}")
+        one = start(ctx, [], None, extra=extra)
+        other = start(ctx, [], None, user_of=one, extra=extra)
+        pair = (one, other)
+        poll(lambda: sum(run.process.poll() is not None for run in pair) == 1, ctx.left(),
+             "one of the two starts to end")
+        ended = next(run for run in pair if run.process.poll() is not None)
+        running = next(run for run in pair if run is not ended)
+        equal(ended.process.returncode, 0, "exit status of the start that found the store in use")
+        check(ALREADY_RUNNING in ended.stderr(), f"the message of the start that ended: {ended.stderr()!r}")
+        equal(len(ended.stderr().strip().splitlines()), 1, f"lines written by the start that ended: {ended.stderr()!r}")
+        check(IN_MEMORY_ONLY not in running.stderr(), f"the start that kept the store: {running.stderr()!r}")
+        report = stored_report(ctx, running, tag)
+        check_stored(report, "after", tag, "stored by the page")
+        lock = os.path.join(one.env["XDG_DATA_HOME"], STORE_FOLDER, LOCK_FILE)
+        equal(locks_held_on(lock), ["OFDLCK" if refused else "FLOCK"], f"locks held on {lock}")
+
+        # A start while the first one runs, on its own.
+        later = start(ctx, ["kestrona://auth/done?code=late"], None, user_of=one, extra=extra)
+        equal(later.wait_exit(ctx.left()), 0, "exit status of a later start without a session bus")
+        check(ALREADY_RUNNING in later.stderr(), f"the message of the later start: {later.stderr()!r}")
+        equal(kestrona_windows(ctx), [ctx.the_window(running)], "Kestrona windows")
+        equal(oct(stat.S_IMODE(os.stat(lock).st_mode)), oct(0o600), f"mode of {lock}")
+
+        close_and_wait_until_gone(ctx, running)
+        read_back(ctx, one, None, [tag])
+    return case
+
+
+def _symbolic_link(ctx: Context, lock: str, elsewhere: str) -> dict[str, str]:
+    os.symlink(elsewhere, lock)
+    return {}
+
+
+def _folder(ctx: Context, lock: str, elsewhere: str) -> dict[str, str]:
+    os.mkdir(lock, 0o700)
+    return {}
+
+
+def _file_system_without_locks(ctx: Context, lock: str, elsewhere: str) -> dict[str, str]:
+    open(lock, "w", encoding="utf-8").close()
+    os.chmod(lock, 0o600)
+    return refused_locks(ctx, "flock,record")
+
+
+# Ways a store's lock can be impossible to take: each is made from the lock file's path (removed
+# beforehand) and a file of the user's elsewhere, and gives the environment of the starts.
+UNLOCKABLE = {
+    "a-symbolic-link": _symbolic_link,
+    "a-folder": _folder,
+    "a-file-system-without-locks": _file_system_without_locks,
+}
+
+
+def snapshot(paths: list[str]) -> dict[str, tuple]:
+    """Every file, folder and link under `paths`: its kind and mode, a file's bytes and a link's
+    target, without following any link."""
+    seen = {}
+
+    def record(path: str):
+        info = os.lstat(path)
+        if stat.S_ISLNK(info.st_mode):
+            seen[path] = ("link", os.readlink(path))
+        elif stat.S_ISREG(info.st_mode):
+            with open(path, "rb") as f:
+                seen[path] = ("file", stat.S_IMODE(info.st_mode), f.read())
+        else:
+            seen[path] = ("other", stat.S_IFMT(info.st_mode), stat.S_IMODE(info.st_mode))
+
+    for top in paths:
+        record(top)
+        for folder, folders, files in os.walk(top):
+            for name in folders + files:
+                record(os.path.join(folder, name))
+    return seen
+
+
+def unlockable_store_is_left_alone(kind: str):
+    """Starts without a session bus that cannot lock the store keep their website data in
+    memory, say so, and leave what an earlier start stored on disk as it was."""
+    def case(ctx: Context):
+        ctx.session.server.redirect_next_login("/scenario/storage?tag=earlier")
+        earlier = start(ctx, [], None)
+        check_stored(stored_report(ctx, earlier, "earlier"), "after", "earlier", "stored by the earlier start")
+        close_and_wait_until_gone(ctx, earlier)
+
+        store = os.path.join(earlier.env["XDG_DATA_HOME"], STORE_FOLDER)
+        lock = os.path.join(store, LOCK_FILE)
+        elsewhere = os.path.join(earlier.env["HOME"], "elsewhere")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write("a file of the user's")
+        os.chmod(elsewhere, 0o644)
+        os.unlink(lock)
+        extra = UNLOCKABLE[kind](ctx, lock, elsewhere)
+        kept = [store, os.path.join(earlier.env["XDG_CACHE_HOME"], STORE_FOLDER), elsewhere]
+        before = snapshot(kept)
+
+        runs = []
+        for tag in ("memory-1", "memory-2"):
+            ctx.session.server.redirect_next_login(f"/scenario/storage?tag={tag}")
+            run = start(ctx, [], None, user_of=earlier, extra=extra)
+            report = stored_report(ctx, run, tag)
+            check_stored(report, "after", tag, f"stored by the start {tag}")
+            for other in ("earlier", "memory-1"):
+                found = {k: n for k, n in items_of(other).items() if n in report["before"][k]}
+                equal(found, {}, f"items of {other} the start {tag} found")
+            runs.append(run)
+        equal(sorted(kestrona_windows(ctx)), sorted(ctx.the_window(run) for run in runs), "Kestrona windows")
+        for run in runs:
+            lines = [line for line in run.stderr().splitlines() if IN_MEMORY_ONLY in line]
+            equal(len(lines), 1, f"lines saying the data stays in memory: {run.stderr()!r}")
+            check(LOCK_FILE in lines[0], f"the line does not name the lock file: {lines[0]!r}")
+        for run in runs:
+            close_and_wait_until_gone(ctx, run)
+        after = snapshot(kept)
+        changed = sorted(path for path in before.keys() | after.keys() if before.get(path) != after.get(path))
+        equal(changed, [], "files of the store changed by the starts that kept their data in memory")
+    return case
 
 
 CASES = [
@@ -228,5 +352,9 @@ CASES = [
     Case("starts-at-the-same-moment-keep-one-window-and-all-data", "instance", 180,
          starts_at_the_same_moment_keep_one_window_and_all_data),
     Case("without-a-session-bus-the-store-stays-with-one-start", "instance", 120,
-         without_a_session_bus_the_store_stays_with_one_start),
+         without_a_session_bus_the_store_stays_with_one_start(None)),
+    Case("without-flock-the-store-stays-with-one-start-by-a-record-lock", "instance", 120,
+         without_a_session_bus_the_store_stays_with_one_start("flock")),
+    *(Case(f"unlockable-store-by-{kind}-is-left-alone", "instance", 120, unlockable_store_is_left_alone(kind))
+      for kind in UNLOCKABLE),
 ]

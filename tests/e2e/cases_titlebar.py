@@ -57,7 +57,8 @@ def serve_page_folders(server: Standin):
         listener.RequestHandlerClass = WithPageFolders
 
 
-def launch(ctx: Context, first_page: str, open_gates: tuple[str, ...] = (), trace_events: bool = False) -> ShellRun:
+def launch(ctx: Context, first_page: str, open_gates: tuple[str, ...] = (), trace_events: bool = False,
+           extra_env: dict[str, str] | None = None) -> ShellRun:
     """Starts the shell with its sign-in page sent on to `first_page` of the page folders; with
     `trace_events`, the shell writes the window events it hears to its standard output."""
     server = ctx.session.server
@@ -66,7 +67,8 @@ def launch(ctx: Context, first_page: str, open_gates: tuple[str, ...] = (), trac
     for gate in open_gates:
         server.open_gate(gate)
     server.redirect_next_login(first_page)
-    run = ctx.session.launch(ctx.shell, extra_env={"G_MESSAGES_DEBUG": "kestrona-events"} if trace_events else None)
+    env = {"G_MESSAGES_DEBUG": "kestrona-events"} if trace_events else {}
+    run = ctx.session.launch(ctx.shell, extra_env={**env, **(extra_env or {})})
     ctx.runs.append(run)
     return run
 

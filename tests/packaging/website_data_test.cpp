@@ -130,5 +130,23 @@ TEST(PrepareWebsiteData, RefusesWrongKindsOfFileAtItsPaths) {
     EXPECT_NE(prepared.error().find(location.data_directory), std::string::npos) << prepared.error();
 }
 
+// A symbolic link where the cookie file belongs is refused, not followed: the engine would
+// write sign-in cookies wherever it points, and the file there keeps its bytes and its mode.
+TEST(PrepareWebsiteData, RefusesASymbolicLinkAsTheCookieFile) {
+    const Scratch scratch;
+    const auto location = website_data_location(scratch.path("data"), scratch.path("cache"));
+    fs::create_directories(location.data_directory);
+    const std::string elsewhere = scratch.path("elsewhere");
+    std::ofstream(elsewhere) << "a file of the user's";
+    chmod(elsewhere.c_str(), 0644);
+    fs::create_symlink(elsewhere, location.cookie_file);
+
+    const auto prepared = prepare_website_data(location);
+    ASSERT_FALSE(prepared.has_value());
+    EXPECT_NE(prepared.error().find(location.cookie_file), std::string::npos) << prepared.error();
+    EXPECT_EQ(mode_of(elsewhere), 0644u);
+    EXPECT_EQ(read(elsewhere), "a file of the user's");
+}
+
 }  // namespace
 }  // namespace kestrona::window

@@ -1,4 +1,5 @@
 // When the failure page tries again on its own, and which address a retry loads.
+#include "src/window/load_failure/answer_bound_setting.h"
 #include "src/window/load_failure/retry_address.h"
 #include "src/window/load_failure/retry_schedule.h"
 
@@ -25,6 +26,21 @@ TEST(RetrySchedule, StartsAgainAfterALoadThatArrived) {
     schedule.reset();
     EXPECT_EQ(schedule.next_wait().count(), 1);
     EXPECT_EQ(schedule.next_wait().count(), 2);
+}
+
+// The tests' shorter answer bound can only shorten it; anything else leaves the 30 seconds.
+TEST(AnswerBoundSetting, OnlyAWholeNumberOfMillisecondsUpToTheDefaultCounts) {
+    struct Case {
+        const char* value;
+        long expected_ms;
+    };
+    const Case cases[] = {
+        {nullptr, 30000}, {"", 30000},   {"2000", 2000}, {"1", 1},         {"30000", 30000}, {"30001", 30000},
+        {"0", 30000},     {"-5", 30000}, {"2 s", 30000}, {"1e3", 30000},   {" 200", 30000},  {"99999999999999999999", 30000},
+    };
+    for (const auto& [value, expected_ms] : cases) {
+        EXPECT_EQ(answer_bound_setting(value).count(), expected_ms) << (value ? value : "(unset)");
+    }
 }
 
 TEST(RetryAddress, TheFailedAddressIsLoadedAgain) {

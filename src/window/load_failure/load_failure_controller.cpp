@@ -1,6 +1,7 @@
 #include "src/window/load_failure/load_failure_controller.h"
 
 #include "platform/url/url.h"
+#include "src/window/recovery_trace.h"
 #include "src/window/load_failure/failure_cause.h"
 #include "src/window/load_failure/failure_page.h"
 #include "src/window/load_failure/reload_keys.h"
@@ -16,6 +17,14 @@ namespace {
 // Object data on the web view: its controller.
 constexpr const char* controller_key = "kestrona-load-failure";
 
+// "2 seconds", "1.5 seconds": the bound as the failure page's details name it.
+std::string bound_in_words(std::chrono::milliseconds bound) {
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(bound);
+    if (whole == bound) return std::to_string(whole.count()) + (whole.count() == 1 ? " second" : " seconds");
+    g_autofree char* text = g_strdup_printf("%.1f seconds", static_cast<double>(bound.count()) / 1000.0);
+    return text;
+}
+
 struct Failure {
     FailureCause cause;
     std::string failed_address;
@@ -25,8 +34,8 @@ struct Failure {
 
 class Controller {
 public:
-    Controller(WebKitWebView* view, std::string app_host, std::string start_address)
-        : view_(view), app_host_(std::move(app_host)), start_address_(std::move(start_address)) {
+    Controller(WebKitWebView* view, std::string app_host, std::string start_address, LoadFailureTiming timing)
+        : view_(view), app_host_(std::move(app_host)), start_address_(std::move(start_address)), timing_(timing) {
         g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
         g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(on_tls_errors), this);
@@ -49,7 +58,7 @@ public:
 
     void reload(bool bypass_cache) {
         if (failure_) {
-            retry_now();
+            retry_now("the user asked");
         } else if (bypass_cache) {
             webkit_web_view_reload_bypass_cache(view_);
         } else {
@@ -77,7 +86,8 @@ private:
     }
 
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
-        static_cast<Controller*>(self)->unfocused_since_ = g_get_real_time();
+        auto* controller = static_cast<Controller*>(self);
+        controller->unfocused_since_ = controller->timing_.clock->real_now();
         return FALSE;
     }
 
@@ -133,13 +143,17 @@ private:
     }
 
     bool load_failed(const std::string& uri, const GError* error) {
+        trace_recovery("load of %s reported failed: %s", uri.c_str(), error && error->message ? error->message : "");
         // The load the failure page replaced, or the failure page's own load replaced by a newer
         // one: nothing is shown for it, least of all the engine's own page over the failure page.
         if (page_loading_ || page_requested_) return true;
         cancel_bound();
         loading_ = false;
         if (!error) return false;
-        if (is_cancellation(error->domain, error->code)) return true;
+        if (is_cancellation(error->domain, error->code)) {
+            trace_recovery("load of %s cancelled: nothing shown", uri.c_str());
+            return true;
+        }
         if (!on_app_host(uri)) return false;
         // Another load was asked for while this one failed (a navigation held until the first
         // load ended is let go at this moment): it replaces the failed one, and shows the failure
@@ -196,6 +210,8 @@ private:
     void fail(FailureCause cause, const std::string& uri, std::string details, Show when) {
         failure_ = Failure{cause, uri, retry_address(uri, cause, app_host_, start_address_), std::move(details)};
         const auto wait = schedule_.next_wait();
+        trace_recovery("load of %s failed (%s): failure page, retry in %d s", uri.c_str(), failure_->details.c_str(),
+              static_cast<int>(wait.count()));
         cancel_show();
         if (when == Show::now) {
             show_page(wait);
@@ -213,14 +229,10 @@ private:
                                            this, nullptr);
         }
         cancel_retry();
-        retry_source_ = g_timeout_add(static_cast<guint>(std::chrono::milliseconds(wait).count()),
-                                      G_SOURCE_FUNC(+[](gpointer self) {
-                                          auto* controller = static_cast<Controller*>(self);
-                                          controller->retry_source_ = 0;
-                                          controller->retry_now();
-                                          return G_SOURCE_REMOVE;
-                                      }),
-                                      this);
+        retry_source_ = timing_.clock->call_after(wait, [this] {
+            retry_source_ = 0;
+            retry_now("its time came");
+        });
     }
 
     void show_page(std::chrono::seconds wait) {
@@ -237,23 +249,23 @@ private:
         webkit_web_view_load_alternate_html(view_, html->c_str(), failure_->failed_address.c_str(), base.c_str());
     }
 
-    void retry_now() {
+    void retry_now(const char* reason) {
         cancel_retry();
         if (!failure_) return;
+        trace_recovery("retry of %s: %s", failure_->retry_address.c_str(), reason);
         page_requested_ = false;
         page_loading_ = false;
         webkit_web_view_load_uri(view_, failure_->retry_address.c_str());
     }
 
     void network_back() {
-        if (failure_ && !loading_) retry_now();
+        if (failure_ && !loading_) retry_now("the network came back");
     }
 
     void focused() {
-        const gint64 away_since = std::exchange(unfocused_since_, 0);
-        if (!failure_ || loading_ || away_since == 0) return;
-        const auto away = std::chrono::microseconds(g_get_real_time() - away_since);
-        if (away >= long_pause) retry_now();
+        const auto away_since = std::exchange(unfocused_since_, std::chrono::microseconds{0});
+        if (!failure_ || loading_ || away_since.count() == 0) return;
+        if (timing_.clock->real_now() - away_since >= long_pause) retry_now("the window was focused after a long pause");
     }
 
     [[nodiscard]] bool superseded(const std::string& failed) const {
@@ -269,14 +281,10 @@ private:
     void start_bound() {
         cancel_bound();
         if (!on_app_host(loading_address_)) return;
-        bound_source_ = g_timeout_add_seconds(static_cast<guint>(answer_bound.count()),
-                                              G_SOURCE_FUNC(+[](gpointer self) {
-                                                  auto* controller = static_cast<Controller*>(self);
-                                                  controller->bound_source_ = 0;
-                                                  controller->answer_overdue();
-                                                  return G_SOURCE_REMOVE;
-                                              }),
-                                              this);
+        bound_source_ = timing_.clock->call_after(timing_.answer_bound, [this] {
+            bound_source_ = 0;
+            answer_overdue();
+        });
     }
 
     // Nothing arrived within the bound: the load is given up. Showing the page replaces it; the
@@ -287,8 +295,8 @@ private:
         loading_ = false;
         // The address the load was asked for, not where a redirect had taken it: a retry asks
         // for what the user or the application asked for.
-        fail(FailureCause::timed_out, loading_address_,
-             "No answer within " + std::to_string(answer_bound.count()) + " seconds", Show::now);
+        fail(FailureCause::timed_out, loading_address_, "No answer within " + bound_in_words(timing_.answer_bound),
+             Show::now);
     }
 
     void cancel_show() {
@@ -296,20 +304,21 @@ private:
     }
 
     void cancel_retry() {
-        if (retry_source_ != 0) g_source_remove(std::exchange(retry_source_, 0));
+        if (retry_source_ != 0) timing_.clock->cancel(std::exchange(retry_source_, 0));
     }
 
     void cancel_bound() {
-        if (bound_source_ != 0) g_source_remove(std::exchange(bound_source_, 0));
+        if (bound_source_ != 0) timing_.clock->cancel(std::exchange(bound_source_, 0));
     }
 
     WebKitWebView* view_;  // borrowed: the controller is the view's object data
     std::string app_host_;
     std::string start_address_;
+    LoadFailureTiming timing_;
     GNetworkMonitor* monitor_ = nullptr;  // the process's default monitor, never freed
     gulong network_handler_ = 0;
-    guint retry_source_ = 0;
-    guint bound_source_ = 0;
+    ControllerClock::Id retry_source_ = 0;
+    ControllerClock::Id bound_source_ = 0;
     guint show_source_ = 0;
     std::chrono::seconds show_wait_{0};
     RetrySchedule schedule_;
@@ -318,13 +327,14 @@ private:
     bool page_loading_ = false;    // the failure page's load is under way
     bool loading_ = false;         // a load of a page is under way and has not been answered
     std::string loading_address_;  // the address that load started with
-    gint64 unfocused_since_ = 0;   // real time, which goes on while the machine sleeps
+    std::chrono::microseconds unfocused_since_{0};  // real time, which goes on while the machine sleeps
 };
 
 }  // namespace
 
-void recover_from_load_failures(WebKitWebView* webview, std::string app_host, std::string start_address) {
-    auto* controller = new Controller(webview, std::move(app_host), std::move(start_address));
+void recover_from_load_failures(WebKitWebView* webview, std::string app_host, std::string start_address,
+                                LoadFailureTiming timing) {
+    auto* controller = new Controller(webview, std::move(app_host), std::move(start_address), timing);
     g_object_set_data_full(G_OBJECT(webview), controller_key, controller,
                            +[](gpointer data) { delete static_cast<Controller*>(data); });
     watch_reload_keys(webview);

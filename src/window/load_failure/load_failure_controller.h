@@ -14,6 +14,8 @@
 // accepted: every retry meets it again.
 #pragma once
 
+#include "src/window/load_failure/controller_clock.h"
+
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -27,9 +29,18 @@ inline constexpr std::chrono::seconds answer_bound{30};
 // How long the window must have been without focus for focusing it to retry at once.
 inline constexpr std::chrono::seconds long_pause{10};
 
+// The clock the controller reads and sets its waits on, and the answer bound it gives a load.
+struct LoadFailureTiming {
+    std::chrono::milliseconds answer_bound = load_failure::answer_bound;
+    ControllerClock* clock = &main_loop_clock();  // borrowed; outlives the view
+};
+
 // Starts watching the view's loads. The watch lives as long as the view. `start_address` is where
 // a retry of a sign-in callback goes when its single-use code may already have been spent.
-void recover_from_load_failures(WebKitWebView* webview, std::string app_host, std::string start_address);
+// Each failure shown and each retry, with its reason, is written to the recovery trace
+// (recovery_trace.h).
+void recover_from_load_failures(WebKitWebView* webview, std::string app_host, std::string start_address,
+                                LoadFailureTiming timing = {});
 
 // What the reload keys do: while the failure page is shown, retry now; otherwise reload the page
 // (`bypass_cache` skips the web cache).
