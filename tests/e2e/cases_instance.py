@@ -208,7 +208,13 @@ def refused_locks(ctx: Context, kinds: str) -> dict[str, str]:
         built = subprocess.run(["cc", "-shared", "-fPIC", "-o", library, str(REFUSE_LOCKS_SOURCE), "-ldl"],
                                capture_output=True, text=True, timeout=ctx.left())
         check(built.returncode == 0, f"building {REFUSE_LOCKS_SOURCE.name} failed: {built.stderr}")
-    return {"LD_PRELOAD": library, "KESTRONA_TEST_REFUSED_LOCKS": kinds}
+    env = {"LD_PRELOAD": library, "KESTRONA_TEST_REFUSED_LOCKS": kinds}
+    # A sanitized shell checks that its runtime comes first among the libraries it starts with; the
+    # preloaded library comes before it but intercepts nothing the runtime does. (Preloading the
+    # runtime as well would put it into the engine's own processes, which are not sanitized.)
+    if "ASAN_OPTIONS" in os.environ:
+        env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
+    return env
 
 
 def locks_held_on(path: str) -> list[str]:
