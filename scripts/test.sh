@@ -48,6 +48,11 @@ stage "release build and tests"
 
 logs=$PWD/build/stage-logs
 background=""
+# Ends whatever is left of the background builds. A chain that has already finished has no process
+# group left to signal, which is no failure: the run keeps its own exit status.
+stop_background_builds() {
+  if [ -n "$background" ]; then kill -TERM -- "-$background" 2> /dev/null || true; fi
+}
 if [ "${KESTRONA_QUICK:-0}" != 1 ]; then
   rm -rf "$logs" && mkdir -p "$logs"
   # Each build leaves its output in NAME.log and its exit status in NAME.status; the first that
@@ -61,7 +66,7 @@ if [ "${KESTRONA_QUICK:-0}" != 1 ]; then
       [ "$status" = 0 ] || exit "$status"
     done' background-builds "$jobs" "$logs" < /dev/null &
   background=$!
-  trap '[ -n "$background" ] && kill -TERM -- "-$background" 2> /dev/null; true' EXIT
+  trap stop_background_builds EXIT
 fi
 
 # Waits for a background build, shows its output and fails the run if the build failed.
