@@ -36,10 +36,26 @@ chmod 0700 "$work/runtime"
 Xvfb :99 -nolock -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 
+# The engine's helper processes can outlive the test binary by a moment and go on writing into
+# $work (its shader cache, say) while it is being removed. As the namespace's first process this
+# shell ends every other process in it before removing anything; a scratch folder that still
+# cannot be removed is reported, and never turns the command's result into a failure.
 cleanup() {
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
+    if [ "$$" -eq 1 ]; then
+        kill -KILL -1 2>/dev/null || true
+    else
+        kill "$xvfb" 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
+    tries=0
+    until rm -rf "$work" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 50 ]; then
+            echo "$0: could not remove $work" >&2
+            break
+        fi
+        sleep 0.1
+    done
 }
 trap cleanup EXIT
 
