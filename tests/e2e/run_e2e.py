@@ -47,8 +47,9 @@ def main(argv) -> int:
     from cases_remembered import CASES as REMEMBERED_CASES
     from cases_downloads import CASES as DOWNLOAD_CASES
     from cases_notifications import CASES as NOTIFICATION_CASES
+    from cases_print import CASES as PRINT_CASES
     CASES = (CASES + REMEMBERED_CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES
-             + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES + DOWNLOAD_CASES + NOTIFICATION_CASES)
+             + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES + DOWNLOAD_CASES + NOTIFICATION_CASES + PRINT_CASES)
 
     if args.list:
         for case in CASES:

@@ -1,6 +1,7 @@
 // Printing on a real window and web view under openbox: Ctrl+P opens the print dialog at once,
 // transient for the window, even while the page is still loading, and Escape closes it; the
-// page's window.print() opens the engine's dialog; both start from the remembered settings. Run
+// page's window.print() opens the engine's dialog on a quiet page and the shell's at once on a
+// page that is still loading; all start from the remembered settings. Run
 // through tests/support/sandbox-run.sh (the binary's main starts openbox).
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -207,6 +208,42 @@ TEST_F(PrintingWindow, TheDialogStartsFromTheRememberedSettings) {
     EXPECT_TRUE(press(GTK_WIDGET(view_), GDK_KEY_p, GDK_CONTROL_MASK));
     EXPECT_EQ(shown_print_dialog(), dialog);
     expect_dialog_for_window_then_escape();
+}
+
+// While the page has a load in flight the engine puts the page's print() off and returns at once;
+// the shell's dialog answers it instead, at once, from the remembered settings. When the loads are
+// over the engine asks again for that print, and gets no second dialog.
+TEST_F(PrintingWindow, ThePagesOwnPrintWhileItIsLoadingOpensTheShellsDialogAtOnce) {
+    auto remembered = glib::GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
+    gtk_print_settings_set_n_copies(remembered.get(), 4);
+    ASSERT_TRUE(write_print_settings(path_, remembered.get(), nullptr).has_value());
+    // Connected before the shell's handler, so it hears every request of the engine.
+    int engine_requests = 0;
+    g_signal_connect(view_, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer count) {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &engine_requests);
+    show();
+    webkit_web_view_load_uri(view_, "kestrona-held:///page");
+    ASSERT_TRUE(wait_until("the page's held request", [&] { return !held_requests.empty(); }));
+
+    bool returned = false;
+    webkit_web_view_evaluate_javascript(view_, "window.print(); 'returned'", -1, nullptr, nullptr, nullptr,
+        +[](GObject*, GAsyncResult*, gpointer flag) { *static_cast<bool*>(flag) = true; }, &returned);
+    ASSERT_TRUE(wait_until("the shell's print dialog", [] { return shown_print_dialog() != nullptr; }));
+    // The engine's dialog would hold print() until it closes; this one is the shell's.
+    EXPECT_TRUE(wait_until("print() to return while the dialog is open", [&] { return returned; }));
+    EXPECT_NE(shown_print_dialog(), nullptr);
+    EXPECT_EQ(engine_requests, 0);
+    auto shown = glib::GObjectPtr<GtkPrintSettings>::adopt(
+        gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(shown_print_dialog())));
+    EXPECT_EQ(gtk_print_settings_get_n_copies(shown.get()), 4);
+    expect_dialog_for_window_then_escape();
+
+    release_held_requests();
+    ASSERT_TRUE(wait_until("the engine's late request to print", [&] { return engine_requests == 1; }));
+    EXPECT_EQ(shown_print_dialog(), nullptr);
 }
 
 }  // namespace

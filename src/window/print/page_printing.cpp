@@ -3,9 +3,12 @@
 #include <gtk/gtkunixprint.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/glib/gobject_ptr.h"
+#include "resources/bundle.h"
+#include "src/window/print/page_print_requests.h"
 #include "src/window/print/print_key.h"
 #include "src/window/print/print_settings_file.h"
 
@@ -13,6 +16,10 @@ namespace kestrona::window::print {
 namespace {
 
 constexpr const char* printer_key = "kestrona-page-printer";
+// The script world and message handler through which the page's print script says that print()
+// has returned; a world of the shell's own, so that no frame of the page can post to it.
+constexpr const char* print_world = "kestrona-printing";
+constexpr const char* returned_handler = "kestronaPrintReturned";
 
 // The engine lays out pages, copies, collation, reversal, scaling and pages per sheet itself when
 // it draws; the dialog offers those for every printer.
@@ -67,11 +74,17 @@ public:
 
     // The page's own print request, on its way to the engine's dialog: starts that dialog from
     // the remembered settings and keeps what the user prints with. True when the shell answers
-    // the request itself: while the shell's dialog is open, a second dialog would only stack up.
+    // the request itself: while the shell's dialog is open, a second dialog would only stack up,
+    // and a print the engine had put off has had the shell's dialog already.
     bool page_asks(WebKitPrintOperation* operation) {
-        if (dialog_ != nullptr) {
-            gtk_window_present(GTK_WINDOW(dialog_));
-            return true;
+        switch (requests_.engine_asks(dialog_ != nullptr)) {
+            case EngineRequestAnswer::bring_shell_dialog_forward:
+                gtk_window_present(GTK_WINDOW(dialog_));
+                return true;
+            case EngineRequestAnswer::already_given:
+                return true;
+            case EngineRequestAnswer::engine_dialog:
+                break;
         }
         if (settings_) webkit_print_operation_set_print_settings(operation, settings_.get());
         if (page_setup_) webkit_print_operation_set_page_setup(operation, page_setup_.get());
@@ -81,6 +94,13 @@ public:
                                 G_CONNECT_DEFAULT);
         return false;
     }
+
+    // The page's print() has returned; without a dialog when the engine put it off.
+    void page_print_returned() {
+        if (requests_.print_returned() == ReturnedAnswer::shell_dialog) open_dialog();
+    }
+
+    void document_replaced() { requests_.document_replaced(); }
 
 private:
     static void on_page_print_finished(WebKitPrintOperation* operation, gpointer webview) {
@@ -138,6 +158,7 @@ private:
     glib::GObjectPtr<GtkPageSetup> page_setup_;
     GtkWidget* dialog_ = nullptr;  // the open dialog, owned by the toolkit's list of toplevels
     glib::GObjectPtr<WebKitPrintOperation> operation_;  // the open dialog's
+    PagePrintRequests requests_;
 };
 
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer printer) {
@@ -150,6 +171,44 @@ gboolean on_page_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer
     return static_cast<PagePrinter*>(printer)->page_asks(operation) ? TRUE : FALSE;
 }
 
+void on_page_print_returned(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer webview) {
+    if (auto* printer = static_cast<PagePrinter*>(g_object_get_data(G_OBJECT(webview), printer_key))) {
+        printer->page_print_returned();
+    }
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer printer) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<PagePrinter*>(printer)->document_replaced();
+}
+
+void add_script(WebKitUserContentManager* content, const char* resource, const char* world) {
+    const auto source = resources::lookup_text(resource);
+    if (!source) return;
+    WebKitUserScript* script =
+        world != nullptr ? webkit_user_script_new_for_world(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                                            nullptr, nullptr)
+                         : webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+// Lets the shell hear when the page's print() returns (resources/js/print/). Without the handler
+// the page keeps the engine's own print() untouched, which still prints once the page is quiet.
+void listen_for_returned_prints(WebKitWebView* webview) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(webview);
+    if (!webkit_user_content_manager_register_script_message_handler_in_world(content, returned_handler,
+                                                                              print_world)) {
+        return;
+    }
+    add_script(content, "js/print/print-returned.js", print_world);
+    add_script(content, "js/print/page-print.js", nullptr);
+    const std::string signal = std::string{"script-message-received::"} + returned_handler;
+    g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_page_print_returned), webview,
+                            G_CONNECT_DEFAULT);
+}
+
 void delete_printer(gpointer printer) { delete static_cast<PagePrinter*>(printer); }
 
 }  // namespace
@@ -160,6 +219,8 @@ void enable_printing(WebKitWebView* webview, GtkWindow* window, std::optional<st
     // Connected to the view, whose own handlers run after this one: the page never sees the key.
     g_signal_connect(webview, "key-press-event", G_CALLBACK(on_key_press), printer);
     g_signal_connect(webview, "print", G_CALLBACK(on_page_print), printer);
+    g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), printer);
+    listen_for_returned_prints(webview);
 }
 
 void print_page(WebKitWebView* webview) {

@@ -4,11 +4,13 @@
 //
 // Ctrl+P is the shell's: its dialog opens at once from the key handler, whatever the page is
 // loading, without a nested main loop; the print starts when the user confirms and the engine
-// draws the pages for it. A page's window.print() keeps the engine's own dialog, given the
-// remembered settings: the engine holds the page still while that dialog is open and draws the
-// pages before print() returns, so a page that changes itself for printing and changes back right
-// after print() is printed as it meant to be. (The engine itself puts a page's print() off until
-// the page's loads are over, before the shell hears of it; Ctrl+P does not wait for that.)
+// draws the pages for it. A page's window.print() on a quiet page keeps the engine's own dialog,
+// given the remembered settings: the engine holds the page still while that dialog is open and
+// draws the pages before print() returns, so a page that changes itself for printing and changes
+// back right after print() is printed as it meant to be. While any of the page's loads is in
+// flight (a long poll never ends) the engine puts print() off instead and returns without a
+// dialog; the page's print script tells the shell so, and the shell opens its own dialog at once
+// (page_print_requests.h).
 #pragma once
 
 #include <gtk/gtk.h>

@@ -50,6 +50,15 @@ class WindowInfo:
     focused: bool
 
 
+@dataclass(frozen=True)
+class Dialog:
+    """A window that belongs to another (transient for it), such as a print dialog."""
+    window: int
+    title: str | None
+    transient_for: int
+    focused: bool
+
+
 CLICK_GAP_S = 0.03
 
 
@@ -76,6 +85,16 @@ class X11Desktop:
             minimized="_NET_WM_STATE_HIDDEN" in states,
             focused=window_state.active_window(self.display) == window,
         )
+
+    def dialogs_of(self, pid: int) -> list[Dialog]:
+        """The process's shown windows that are transient for another."""
+        found = []
+        for window in self.windows_of(pid):
+            owner = display.transient_for(self.display, window)
+            if owner is not None:
+                found.append(Dialog(window, display.window_facts(self.display, window).net_wm_name, owner,
+                                    window_state.active_window(self.display) == window))
+        return found
 
     def work_area(self, window: int | None = None) -> Rect:
         return Rect(*display.work_area(self.display, self.screen))
@@ -147,6 +166,14 @@ class GnomeDesktop:
             "global.get_window_actors().map(a => a.meta_window)"
             f".filter(w => w.get_title() == {json.dumps(title)} && w.get_window_type() == 0)"
             ".map(w => w.get_id())") or []
+
+    def dialogs_of(self, pid: int) -> list[Dialog]:
+        """The process's shown windows that are transient for another."""
+        found = self.shell.eval(
+            "global.get_window_actors().map(a => a.meta_window)"
+            f".filter(w => w.get_pid() == {int(pid)} && w.get_transient_for() && w.showing_on_its_workspace())"
+            ".map(w => [w.get_id(), w.get_title(), w.get_transient_for().get_id(), w.has_focus()])") or []
+        return [Dialog(*facts) for facts in found]
 
     def info(self, window: int) -> WindowInfo:
         facts = self.shell.eval(

@@ -143,6 +143,13 @@ class WindowFacts:
         return not (self.motif_hints[0] & 2) or self.motif_hints[2] != 0
 
 
+def transient_for(display: str, window: int) -> int | None:
+    """The window a dialog belongs to (WM_TRANSIENT_FOR), or None for a window of its own."""
+    out = _x(display, "xprop", "-id", str(window), "WM_TRANSIENT_FOR")
+    m = re.match(r"^WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-fA-F]+)", out.strip())
+    return int(m.group(1), 16) if m else None
+
+
 def window_facts(display: str, window: int) -> WindowFacts:
     props = _x(display, "xprop", "-id", str(window), "WM_NAME", "_NET_WM_NAME", "_MOTIF_WM_HINTS",
                "WM_NORMAL_HINTS")

@@ -34,6 +34,10 @@ PROGRAMS = ("gnome-shell", "dbus-daemon", "gdbus")
 READY_TIMEOUT_S = 90.0
 
 
+# xdotool's names of the modifiers, as Clutter's key symbols.
+_MODIFIER_KEYS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+
+
 class GnomeUnavailable(RuntimeError):
     pass
 
@@ -222,11 +226,16 @@ class GnomeShell:
                   f"const t = imports.gi.GLib.get_monotonic_time(); {action}; return true; }})()")
 
     def key(self, name: str):
-        """Presses and releases the key of that name (Clutter's key symbol, e.g. Escape)."""
+        """Presses and releases the key of that name (Clutter's key symbol, e.g. Escape), with the
+        modifiers before it held, as xdotool names them: "ctrl+p"."""
+        *modifiers, last = name.split("+")
+        keys = [_MODIFIER_KEYS[m] for m in modifiers] + [last]
+        # Pressed in order, released the other way round, each a millisecond after the one before.
+        events = [(k, "PRESSED") for k in keys] + [(k, "RELEASED") for k in reversed(keys)]
+        steps = "".join(f"k.notify_keyval(t + {n * 1000}, Clutter.KEY_{k}, Clutter.KeyState.{state}); "
+                        for n, (k, state) in enumerate(events))
         self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
-                  "const t = imports.gi.GLib.get_monotonic_time(); "
-                  f"k.notify_keyval(t, Clutter.KEY_{name}, Clutter.KeyState.PRESSED); "
-                  f"k.notify_keyval(t + 1000, Clutter.KEY_{name}, Clutter.KeyState.RELEASED); return true; }})()")
+                  f"const t = imports.gi.GLib.get_monotonic_time(); {steps}return true; }})()")
 
     def screenshot(self, path: str, rect=None):
         """The screen, or a rectangle of it, as the Shell's screenshot service takes it (PNG)."""
