@@ -1,11 +1,26 @@
 #!/usr/bin/env python3
 """Start-up cost of the shell against the floor: a bare WebKitGTK window on the same page.
 
-Both programs run in the end-to-end harness's hermetic session and load the same sign-in page
-of the stand-in application, alternately (floor, shell, shell, floor, ...), so that drifts of a
-busy machine spread evenly over both. With --before, a second build of the shell (an earlier
-version) takes part in the same rotation, so a change is compared with the floor and with what
-it changed in one run. For every run it measures, from the moment the process is started:
+The programs run in the end-to-end harness's hermetic session and load the same sign-in page
+of the stand-in application, in turn (floor, shell, saved, then shell, saved, floor, ...), so
+that drifts of a busy machine spread evenly over all. With --before, a second build of the
+shell (an earlier version) takes part in the same rotation, so a change is compared with the
+floor and with what it changed in one run.
+
+The entry "saved" is the same shell started as a returning user: its state folder
+(XDG_STATE_HOME/kestrona-desktop/) already holds the files the shell reads at start, copied from
+saved-state/ before each run: the window state, the notification grant for the application
+host and the remembered print settings, byte for byte as the shell's writers produce them (the
+first two by GKeyFile, the print settings by the toolkit's own key-file form). "saved vs shell"
+is then the start-up cost of reading the saved state. The saved window is 1280x832 at (320, 124)
+at 110 % zoom: the size and place a first start picks on the harness's 1920x1080 screen (see
+src/window/placement/initial_geometry.h), so that both starts paint a window of the same area
+and the comparison holds what is read, not how many pixels are drawn; the zoom differs from the
+first start's 100 % as a returning user's would. A saved run whose window-state.ini was
+rewritten is refused: the shell writes the file only when the window's state differs from what
+it read, so an untouched file shows that it opened from the saved state.
+
+For every run it measures, from the moment the process is started:
   - first request: when the stand-in received the first request of the process;
   - load: when it received the page's report sent from its load event;
   - painted: when it received the report sent from the second animation frame after load,
@@ -16,7 +31,7 @@ it changed in one run. For every run it measures, from the moment the process is
     window, white or dark;
 and the proportional memory (PSS) of the process and all its descendants (the web engine's
 helper processes), 2 s after the paint report. It prints the medians and the ratios of each
-shell to the floor; it passes or fails nothing.
+shell to the floor and of the saved start to the first start; it passes or fails nothing.
 
   run_startup.py --shell build/src/kestrona --floor build/bench/startup/bench_floor_browser \\
                  --app-host app.kestrona.test [--runs 7] [--before OTHER/src/kestrona]
@@ -27,9 +42,13 @@ from __future__ import annotations
 import argparse
 import os
 import pathlib
+import shutil
 import statistics
 import sys
+import tempfile
 import time
+from dataclasses import dataclass, field
+from typing import Callable
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "e2e"))
@@ -55,10 +74,42 @@ def pss_kib(pid: int) -> int:
     return 0
 
 
-def measure(session, program: str, args: list[str], timeout: float) -> dict[str, float]:
+SAVED_STATE = pathlib.Path(__file__).resolve().parent / "saved-state"
+STATE_FOLDER = "kestrona-desktop"
+
+
+@dataclass
+class Program:
+    path: str
+    args: list[str] = field(default_factory=list)
+    # Runs before each start, outside the measured time; returns the environment the program is
+    # started with on top of the harness's fresh one.
+    prepare: Callable[[object], dict[str, str]] | None = None
+    # Runs after each start, once the program has ended; raises when the run measured something
+    # other than what it was meant to.
+    verify: Callable[[dict[str, str]], None] | None = None
+
+
+def prepare_saved_state(session) -> dict[str, str]:
+    """A state folder of its own for every run, since a run may rewrite what it found."""
+    state_home = tempfile.mkdtemp(prefix="saved-state-", dir=session.workdir)
+    shutil.copytree(SAVED_STATE, state_home, dirs_exist_ok=True)
+    return {"XDG_STATE_HOME": state_home}
+
+
+def verify_saved_state(env: dict[str, str]) -> None:
+    name = "window-state.ini"
+    kept = (pathlib.Path(env["XDG_STATE_HOME"]) / STATE_FOLDER / name).read_bytes()
+    if kept != (SAVED_STATE / STATE_FOLDER / name).read_bytes():
+        raise RuntimeError(f"the saved start rewrote {name}, so it did not open from the saved state:\n"
+                           + kept.decode(errors="replace"))
+
+
+def measure(session, program: Program, timeout: float) -> dict[str, float]:
+    extra_env = program.prepare(session) if program.prepare else None
     watch = FrameWatch(session.display)
     watch.start()
-    run = session.launch(program, args)
+    run = session.launch(program.path, program.args, extra_env)
     try:
         first = run.wait_request(lambda r: True, timeout, "the first request")
         load = run.wait_result(lambda d: d.get("page") == "login" and d.get("event") == "load",
@@ -70,7 +121,7 @@ def measure(session, program: str, args: list[str], timeout: float) -> dict[str,
                                + (f": {watch.error}" if watch.error else ""))
         time.sleep(SETTLE_BEFORE_MEMORY_S)
         tree = [run.pid, *descendants(run.pid)]
-        return {
+        sample = {
             "first_request_ms": (first.at - run.started) * 1000,
             "load_ms": (load.at - run.started) * 1000,
             "painted_ms": (paint.at - run.started) * 1000,
@@ -83,6 +134,9 @@ def measure(session, program: str, args: list[str], timeout: float) -> dict[str,
     finally:
         watch.stop()
         run.stop()
+    if program.verify:
+        program.verify(run.env)
+    return sample
 
 
 METRICS = [("first_request_ms", "first request", "ms"), ("load_ms", "load", "ms"),
@@ -114,15 +168,16 @@ def main(argv: list[str]) -> int:
 
     with Session(Options(app_host=args.app_host, window_manager=False)) as session:
         programs = {
-            "floor": (os.path.abspath(args.floor), [session.start_address]),
-            "shell": (os.path.abspath(args.shell), []),
+            "floor": Program(os.path.abspath(args.floor), [session.start_address]),
+            "shell": Program(os.path.abspath(args.shell)),
+            "saved": Program(os.path.abspath(args.shell), prepare=prepare_saved_state, verify=verify_saved_state),
         }
         if args.before:
-            programs["before"] = (os.path.abspath(args.before), [])
+            programs["before"] = Program(os.path.abspath(args.before))
         names = list(programs)
         # One run of each first, not counted: it fills the page cache for all alike.
-        for name, (program, program_args) in programs.items():
-            measure(session, program, program_args, args.timeout)
+        for program in programs.values():
+            measure(session, program, args.timeout)
         samples: dict[str, list[dict[str, float]]] = {name: [] for name in names}
         for round_number in range(args.runs):
             # Every program takes every place in the order equally often.
@@ -131,28 +186,29 @@ def main(argv: list[str]) -> int:
             if round_number // len(names) % 2:
                 order.reverse()
             for name in order:
-                program, program_args = programs[name]
-                sample = measure(session, program, program_args, args.timeout)
+                sample = measure(session, programs[name], args.timeout)
                 samples[name].append(sample)
                 print(f"run {round_number + 1:2} {name:6}  " + "  ".join(
                     f"{label} {sample[key]:7.1f} {unit}" for key, label, unit in METRICS)
                     + f"  ({sample['processes']} processes)", flush=True)
 
-    shells = [name for name in names if name != "floor"]
+    # Each shell against the floor, and the saved start against the first start: the cost of
+    # reading the saved state.
+    pairs = [(name, "floor") for name in names if name != "floor"] + [("saved", "shell")]
     print(f"\nmedians of {args.runs} runs each")
     print(f"{'':34}" + "".join(f"{name:>10}" for name in names)
-          + "".join(f"   {name} vs floor" for name in shells) + "   (target)")
+          + "".join(f"   {a} vs {b}" for a, b in pairs) + "   (target vs floor)")
     for key, label, unit in METRICS:
         medians = {name: statistics.median(s[key] for s in samples[name]) for name in names}
         if unit == "ms":
-            comparisons = [f"{medians[name] / medians['floor']:.3f}x" if medians["floor"] else "-"
-                           for name in shells]
+            comparisons = [f"{medians[a] / medians[b]:.3f}x" if medians[b] else "-" for a, b in pairs]
             target = "(<= 1.05x)"
         else:
-            comparisons = [f"{medians[name] - medians['floor']:+.1f} MiB" for name in shells]
+            comparisons = [f"{medians[a] - medians[b]:+.1f} MiB" for a, b in pairs]
             target = "(<= +5 MiB)"
         print(f"{label + ' (' + unit + ')':34}" + "".join(f"{medians[name]:10.1f}" for name in names)
-              + "".join(f"   {c:>{len(name) + 9}}" for c, name in zip(comparisons, shells)) + f"   {target}")
+              + "".join(f"   {c:>{len(a) + len(b) + 4}}" for c, (a, b) in zip(comparisons, pairs))
+              + f"   {target}")
     return 0
 
 
