@@ -47,7 +47,8 @@ def main(argv) -> int:
     from cases_remembered import CASES as REMEMBERED_CASES
     from cases_downloads import CASES as DOWNLOAD_CASES
     from cases_notifications import CASES as NOTIFICATION_CASES
-    CASES = (CASES + REMEMBERED_CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES
+    from cases_context_menu import CASES as CONTEXT_MENU_CASES
+    CASES = (CASES + REMEMBERED_CASES + CONTEXT_MENU_CASES + SESSION_CASES + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES
              + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES + DOWNLOAD_CASES + NOTIFICATION_CASES)
 
     if args.list:
