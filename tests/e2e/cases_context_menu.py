@@ -34,7 +34,7 @@ def off_host_link_menu_opens_the_link_in_the_browser(ctx: Context):
     layout = ctx.wait_report(run, "layout", "context-menu")
     window = ctx.the_window(run)
     rect = placed(ctx, window, tuple(int(v * layout["scale"]) for v in layout["viewport"]))
-    ctx.desktop.activate(window)
+    ctx.focus(window)
     link = centre(rect, layout["link"], layout["scale"])
     address = f"https://{ctx.other}/context-menu/target?x=1"
 

@@ -5,7 +5,8 @@ The spelling page (standin/pages/scenario/spelling.html) holds two identical tex
 reports where they are. A word the dictionary does not know is underlined by the engine in a
 marker colour, a red: a box holding one shows strongly red pixels below its text, a box holding
 a correct word shows none. The engine checks a word once the caret has left it, hence the space
-typed after each word.
+typed after each word. The session's locale (C.UTF-8) names no language, so the shell checks in
+the one dictionary installed, en_US.
 """
 
 from __future__ import annotations
@@ -45,10 +46,15 @@ def rows_of(frame: x11.Frame, kind) -> list[int]:
     return rows
 
 
-def type_word(ctx: Context, run: ShellRun, box: str, at: tuple[int, int], word: str):
-    """Clicks into a box and types the word and a space with real keys, then waits until the
-    page holds them."""
+def type_word(ctx: Context, run: ShellRun, window: int, box: str, at: tuple[int, int], word: str):
+    """Clicks into a box and types the word and a space with real keys once the box has the
+    focus, then waits until the page holds them."""
     ctx.desktop.click(at)
+    try:
+        run.wait_result(lambda d: d.get("scenario") == "spelling" and d.get("event") == "focus" and d.get("box") == box,
+                        ctx.left(), f"the {box} box to take the focus after a click at {at}")
+    except AssertionError as failure:
+        raise AssertionError(f"{failure}; the window now: {ctx.desktop.info(window)}") from None
     for letter in word + " ":
         ctx.desktop.key("space" if letter == " " else letter)
     run.wait_result(lambda d: d.get("scenario") == "spelling" and d.get("event") == "input" and d.get("box") == box
@@ -71,14 +77,14 @@ def misspelt_word_is_underlined_and_correct_one_is_not(ctx: Context):
     scale = layout["scale"]
     window = ctx.the_window(run)
     rect = placed(ctx, window, tuple(int(v * scale) for v in layout["viewport"]))
-    ctx.desktop.activate(window)
+    ctx.focus(window)
     boxes = {name: Rect(rect.x + int(b["x"] * scale), rect.y + int(b["y"] * scale),
                         int(b["width"] * scale), int(b["height"] * scale)) for name, b in layout["boxes"].items()}
 
     # The correct word first: by the time the misspelt one is underlined, the engine has long
     # checked the word typed before it.
-    type_word(ctx, run, "second", centre(rect, layout["boxes"]["second"], scale), CORRECT)
-    type_word(ctx, run, "first", centre(rect, layout["boxes"]["first"], scale), MISSPELT)
+    type_word(ctx, run, window, "second", centre(rect, layout["boxes"]["second"], scale), CORRECT)
+    type_word(ctx, run, window, "first", centre(rect, layout["boxes"]["first"], scale), MISSPELT)
     frames: dict[str, x11.Frame | None] = {"first": None, "second": None}
     try:
         def underlined():
