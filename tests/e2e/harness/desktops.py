@@ -97,8 +97,8 @@ class X11Desktop:
                      display._x(self.display, "xdotool", "getmouselocation", "--shell").split())
         return (int(facts["X"]), int(facts["Y"]))
 
-    def button(self, pressed: bool):
-        self._xdotool("mousedown" if pressed else "mouseup", "1")
+    def button(self, pressed: bool, number: int = PRIMARY):
+        self._xdotool("mousedown" if pressed else "mouseup", str(number))
 
     def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY):
         self.move_pointer(at)
