@@ -16,8 +16,9 @@ from harness.session import ShellRun
 from harness.waiting import poll
 
 OPEN_IN_BROWSER = "open-link-in-browser"
-# Items the engine offers for a link that have no place in a window on one application.
-NEVER_SHOWN = ("open-link", "open-link-in-new-window", "inspect-element")
+# Items the engine offers for a link that have no place in a window on one application, besides
+# every "...-in-new-window".
+NEVER_SHOWN = ("open-link", "inspect-element")
 
 
 def open_menu(ctx: Context, run: ShellRun, at: tuple[int, int], after: int) -> tuple[int, list[str]]:
@@ -42,7 +43,7 @@ def off_host_link_menu_opens_the_link_in_the_browser(ctx: Context):
     read, items = open_menu(ctx, run, link, 0)
     equal(items[:1], [OPEN_IN_BROWSER], f"the first item of the menu {items}")
     check("copy-link-to-clipboard" in items, f"the engine's own link items are missing: {items}")
-    check(not set(NEVER_SHOWN) & set(items), f"the menu {items} holds one of {NEVER_SHOWN}")
+    equal([i for i in items if i in NEVER_SHOWN or i.endswith("-in-new-window")], [], f"stray items of {items}")
     ctx.desktop.key("Escape")
     read = menu_trace.wait_closed(run, ctx.left(), read)
     poll(lambda: not ctx.desktop.menus(), ctx.left(), "the context menu to leave the screen")
