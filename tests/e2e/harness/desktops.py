@@ -233,7 +233,8 @@ class GnomeDesktop:
         client's popup is one)."""
         return [Rect(*r) for r in self.shell.eval(
             "(() => { const T = imports.gi.Meta.WindowType; return global.get_window_actors()"
-            ".map(a => a.meta_window).filter(w => [T.DROPDOWN_MENU, T.POPUP_MENU, T.MENU].includes(w.get_window_type()))"
+            ".map(a => a.meta_window)"
+            ".filter(w => [T.DROPDOWN_MENU, T.POPUP_MENU, T.MENU].includes(w.get_window_type()))"
             ".map(w => { const r = w.get_frame_rect(); return [r.x, r.y, r.width, r.height]; }); })()") or []]
 
     def pixels(self, rect: Rect) -> x11.Frame | None:
