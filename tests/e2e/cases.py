@@ -88,6 +88,11 @@ class Context:
         check(len(windows) == 1, f"expected one window, found {len(windows)}: {windows}")
         return windows[0]
 
+    def focus(self, window: int):
+        """Activates the window and waits until the desktop gives it the keyboard."""
+        self.desktop.activate(window)
+        poll(lambda: self.desktop.info(window).focused, self.left(), f"the window {window} to have the focus")
+
     def close(self):
         for run in self.runs:
             run.stop()

@@ -46,11 +46,8 @@ def print_dialog_opens_and_closes(polling: bool):
         wait_print_dialog(ctx, run, window, "Ctrl+P")
         close_with_escape(ctx, run, "Ctrl+P")
 
-        # The button fills the page. The pointer goes elsewhere first: xdotool waits for a move
-        # that never comes when asked to move the pointer where it already is (the screen's centre
-        # at the start, or where the case before clicked).
+        # The button fills the page.
         rect = ctx.desktop.info(window).rect
-        ctx.desktop.move_pointer((rect.x + 1, rect.y + 1))
         ctx.desktop.click((rect.x + rect.width // 3, rect.y + rect.height // 3))
         wait_print_dialog(ctx, run, window, "the page's print()")
         close_with_escape(ctx, run, "the page's print()")

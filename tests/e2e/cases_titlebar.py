@@ -106,6 +106,19 @@ def settled(ctx: Context, window: int, size: tuple[int, int]) -> Rect:
                 f"the window to be {size[0]}x{size[1]}")
 
 
+def placed(ctx: Context, window: int, size: tuple[int, int]) -> Rect:
+    """The window's rectangle once it has the given size in device pixels and its first place."""
+    settled(ctx, window, size)
+    area = ctx.desktop.work_area(window)
+    if ctx.desktop.places_windows_itself:
+        return poll(lambda: (lambda r: r if area.contains(r) else None)(ctx.desktop.info(window).rect),
+                    ctx.left(), f"the window inside the work area {area}")
+    # Centred on the work area; openbox may place it once more after mapping.
+    centred = (area.x + (area.width - size[0]) // 2, area.y + (area.height - size[1]) // 2)
+    return poll(lambda: (lambda r: r if r.origin == centred else None)(ctx.desktop.info(window).rect),
+                ctx.left(), f"the window at {centred}")
+
+
 def drag_window(ctx: Context, window: int, start: tuple[int, int], origin: tuple[int, int],
                 by: tuple[int, int], where: str = "", pressed=lambda: None) -> int:
     """Presses at `start` in a title bar, moves the pointer `by` pixels and releases, once the
@@ -150,16 +163,7 @@ class TitleBar:
         self.layout = geometry(ctx, self.run)
         self.window = ctx.the_window(self.run)
         self.size = tuple(v * ctx.scale for v in self.layout["viewport"])
-        settled(ctx, self.window, self.size)
-        area = ctx.desktop.work_area(self.window)
-        if ctx.desktop.places_windows_itself:
-            self.rect = poll(lambda: (lambda r: r if area.contains(r) else None)(ctx.desktop.info(self.window).rect),
-                             ctx.left(), f"the window inside the work area {area}")
-        else:
-            # Centred on the work area; openbox may place it once more after mapping.
-            centred = (area.x + (area.width - self.size[0]) // 2, area.y + (area.height - self.size[1]) // 2)
-            self.rect = poll(lambda: (lambda r: r if r.origin == centred else None)(ctx.desktop.info(self.window).rect),
-                             ctx.left(), f"the window at {centred}")
+        self.rect = placed(ctx, self.window, self.size)
 
     def point(self, part: str) -> tuple[int, int]:
         return centre(self.rect, self.layout["parts"][part], self.ctx.scale)

@@ -5,6 +5,7 @@
 
 #include "desktop/opener/open.h"
 #include "src/window/context_menu/menu_filter.h"
+#include "src/window/context_menu/menu_trace.h"
 
 namespace kestrona::window::context_menu {
 namespace {
@@ -27,8 +28,12 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     shape_context_menu(menu, link, *static_cast<const std::string*>(host));
     // An empty menu is not shown at all rather than as an empty box.
-    return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+    if (webkit_context_menu_get_n_items(menu) == 0) return TRUE;
+    trace_menu_shown(menu);
+    return FALSE;
 }
+
+void on_context_menu_dismissed(WebKitWebView*, gpointer) { trace_menu_closed(); }
 
 void delete_host(gpointer host) { delete static_cast<std::string*>(host); }
 
@@ -57,6 +62,7 @@ void shape_context_menus(WebKitWebView* webview, std::string_view app_host) {
     auto* host = new std::string(app_host);  // lives as long as the view
     g_object_set_data_full(G_OBJECT(webview), "kestrona-context-menu-host", host, delete_host);
     g_signal_connect(webview, "context-menu", G_CALLBACK(on_context_menu), host);
+    g_signal_connect(webview, "context-menu-dismissed", G_CALLBACK(on_context_menu_dismissed), nullptr);
 }
 
 }  // namespace kestrona::window::context_menu

@@ -60,6 +60,9 @@ class Dialog:
 
 
 CLICK_GAP_S = 0.03
+# Pointer buttons, numbered as X and Clutter both number them.
+PRIMARY = 1
+SECONDARY = 3
 
 
 class X11Desktop:
@@ -104,14 +107,21 @@ class X11Desktop:
         return None
 
     def move_pointer(self, at: tuple[int, int]):
-        self._xdotool("mousemove", "--sync", str(at[0]), str(at[1]))
+        # xdotool's --sync waits for the pointer to move, which it never does when it is there.
+        if self.pointer() != tuple(at):
+            self._xdotool("mousemove", "--sync", str(at[0]), str(at[1]))
 
-    def button(self, pressed: bool):
-        self._xdotool("mousedown" if pressed else "mouseup", "1")
+    def pointer(self) -> tuple[int, int]:
+        facts = dict(line.split("=", 1) for line in
+                     display._x(self.display, "xdotool", "getmouselocation", "--shell").split())
+        return (int(facts["X"]), int(facts["Y"]))
 
-    def click(self, at: tuple[int, int], repeat: int = 1):
+    def button(self, pressed: bool, number: int = PRIMARY):
+        self._xdotool("mousedown" if pressed else "mouseup", str(number))
+
+    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY):
         self.move_pointer(at)
-        self._xdotool("click", "--repeat", str(repeat), "--delay", str(int(CLICK_GAP_S * 1000)), "1")
+        self._xdotool("click", "--repeat", str(repeat), "--delay", str(int(CLICK_GAP_S * 1000)), str(button))
 
     def key(self, name: str):
         self._xdotool("key", name)
@@ -128,11 +138,21 @@ class X11Desktop:
     def activate(self, window: int):
         self._xdotool("windowactivate", "--sync", str(window))
 
+    def menus(self) -> list[Rect]:
+        """The popup menus on the screen: on X11 the mapped override-redirect windows that are
+        on it (GTK keeps a mapped one of its own off the screen)."""
+        with x11.Grabber(self.display) as grabber:
+            return [Rect(x, y, w, h) for _, (x, y, w, h) in grabber.viewable_top_levels(override_redirect=True)
+                    if x + w > 0 and y + h > 0]
+
+    def pixels(self, rect: Rect) -> x11.Frame | None:
+        """The screen's pixels in `rect` right now."""
+        with x11.Grabber(self.display) as grabber:
+            return grabber.grab((rect.x, rect.y, rect.width, rect.height))
+
     def look(self, window: int) -> Brightness | None:
         """How the window's pixels look on the screen right now."""
-        rect = self.info(window).rect
-        with x11.Grabber(self.display) as grabber:
-            frame = grabber.grab((rect.x, rect.y, rect.width, rect.height))
+        frame = self.pixels(self.info(window).rect)
         return brightness(frame) if frame else None
 
     def screenshot(self, path: str, rect: Rect | None = None):
@@ -201,17 +221,17 @@ class GnomeDesktop:
     def move_pointer(self, at: tuple[int, int]):
         self.shell.pointer(f"p.notify_absolute_motion(t, {int(at[0])}, {int(at[1])})")
 
-    def button(self, pressed: bool):
+    def button(self, pressed: bool, number: int = PRIMARY):
         state = "PRESSED" if pressed else "RELEASED"
-        self.shell.pointer(f"p.notify_button(t, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.{state})")
+        self.shell.pointer(f"p.notify_button(t, {int(number)}, Clutter.ButtonState.{state})")
 
-    def click(self, at: tuple[int, int], repeat: int = 1):
+    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY):
         self.move_pointer(at)
         for n in range(repeat):
             if n:
                 time.sleep(CLICK_GAP_S)
-            self.button(True)
-            self.button(False)
+            self.button(True, button)
+            self.button(False, button)
 
     def key(self, name: str):
         self.shell.key(name)
@@ -235,8 +255,20 @@ class GnomeDesktop:
     def activate(self, window: int):
         self.shell.eval(f"imports.ui.main.activateWindow({self._window(window)})")
 
+    def menus(self) -> list[Rect]:
+        """The popup menus on the screen: windows the Shell manages as menus (a Wayland
+        client's popup is one)."""
+        return [Rect(*r) for r in self.shell.eval(
+            "(() => { const T = imports.gi.Meta.WindowType; return global.get_window_actors()"
+            ".map(a => a.meta_window)"
+            ".filter(w => [T.DROPDOWN_MENU, T.POPUP_MENU, T.MENU].includes(w.get_window_type()))"
+            ".map(w => { const r = w.get_frame_rect(); return [r.x, r.y, r.width, r.height]; }); })()") or []]
+
+    def pixels(self, rect: Rect) -> x11.Frame | None:
+        return self.shell.grab(rect)
+
     def look(self, window: int) -> Brightness | None:
-        frame = self.shell.grab(self.info(window).rect)
+        frame = self.pixels(self.info(window).rect)
         return brightness(frame) if frame else None
 
     def screenshot(self, path: str, rect: Rect | None = None):

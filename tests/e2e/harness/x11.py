@@ -234,9 +234,10 @@ class Grabber:
             return None
         return x.value, y.value, geometry[2], geometry[3]
 
-    def viewable_top_levels(self) -> list[tuple[int, tuple[int, int, int, int]]]:
+    def viewable_top_levels(self, override_redirect: bool = False) -> list[tuple[int, tuple[int, int, int, int]]]:
         """The root's mapped children that are not override-redirect (menus, tooltips), with
-        their areas. On a display without a window manager these are the clients' windows."""
+        their areas. On a display without a window manager these are the clients' windows.
+        With `override_redirect`, the mapped override-redirect ones instead."""
         root, parent = ctypes.c_ulong(), ctypes.c_ulong()
         children = ctypes.POINTER(ctypes.c_ulong)()
         count = ctypes.c_uint()
@@ -248,7 +249,8 @@ class Grabber:
             for i in range(count.value):
                 attributes = _XWindowAttributes()
                 if (self.lib.XGetWindowAttributes(self.handle, children[i], ctypes.byref(attributes))
-                        and attributes.map_state == _IS_VIEWABLE and not attributes.override_redirect):
+                        and attributes.map_state == _IS_VIEWABLE
+                        and bool(attributes.override_redirect) == override_redirect):
                     found.append((children[i], (attributes.x, attributes.y, attributes.width, attributes.height)))
         finally:
             if children:
