@@ -126,6 +126,11 @@ class X11Desktop:
     def key(self, name: str):
         self._xdotool("key", name)
 
+    def scroll(self, at: tuple[int, int], up: bool, modifier: str = "ctrl"):
+        """One step of the wheel at `at` with `modifier` held (xdotool's name of it)."""
+        self.move_pointer(at)
+        self._xdotool("keydown", modifier, "click", "4" if up else "5", "keyup", modifier)
+
     def resize(self, window: int, size: tuple[int, int]):
         self._xdotool("windowsize", str(window), str(size[0]), str(size[1]))
 
@@ -235,6 +240,16 @@ class GnomeDesktop:
 
     def key(self, name: str):
         self.shell.key(name)
+
+    def scroll(self, at: tuple[int, int], up: bool, modifier: str = "ctrl"):
+        """One step of the wheel at `at` with `modifier` held (xdotool's name of it)."""
+        self.move_pointer(at)
+        self.shell.scroll(up, modifier)
+
+    def resize(self, window: int, size: tuple[int, int]):
+        """Asks the window to take that size where it is, as a resize by the user does."""
+        self.shell.eval(f"(() => {{ const w = {self._window(window)}; const r = w.get_frame_rect(); "
+                        f"w.move_resize_frame(true, r.x, r.y, {int(size[0])}, {int(size[1])}); return true; }})()")
 
     def minimise(self, window: int):
         self.shell.eval(f"{self._window(window)}.minimize()")

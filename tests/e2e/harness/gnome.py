@@ -237,6 +237,17 @@ class GnomeShell:
         self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
                   f"const t = imports.gi.GLib.get_monotonic_time(); {steps}return true; }})()")
 
+    def scroll(self, up: bool, modifier: str):
+        """One step of the wheel where the pointer is, with the modifier (xdotool's name) held."""
+        key = _MODIFIER_KEYS[modifier]
+        direction = "UP" if up else "DOWN"
+        self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
+                  "const p = global._kestronaPointer; const t = imports.gi.GLib.get_monotonic_time(); "
+                  f"k.notify_keyval(t, Clutter.KEY_{key}, Clutter.KeyState.PRESSED); "
+                  f"p.notify_discrete_scroll(t + 1000, Clutter.ScrollDirection.{direction}, "
+                  "Clutter.ScrollSource.WHEEL); "
+                  f"k.notify_keyval(t + 2000, Clutter.KEY_{key}, Clutter.KeyState.RELEASED); return true; }})()")
+
     def screenshot(self, path: str, rect=None):
         """The screen, or a rectangle of it, as the Shell's screenshot service takes it (PNG)."""
         if rect is None:
