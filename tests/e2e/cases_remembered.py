@@ -36,8 +36,9 @@ def wait_saved(ctx: Context, run: ShellRun, lines: list[str]):
     poll(saved, ctx.left(), f"{state_file(run.env)} to hold {lines}")
 
 
-def close(ctx: Context, run: ShellRun):
-    ctx.desktop.request_close(ctx.the_window(run))
+def close(ctx: Context, run: ShellRun, window: int):
+    # The window as found at the start: a tooltip of the page under the pointer is a window too.
+    ctx.desktop.request_close(window)
     equal(run.wait_exit(ctx.left()), 0, "exit status after a close request")
 
 
@@ -55,7 +56,7 @@ def size_and_place_come_back(ctx: Context):
     poll(lambda: ctx.desktop.info(window).rect.size == wanted.size
          and (not with_place or ctx.desktop.info(window).rect == wanted), ctx.left(), f"the window to be at {wanted}")
     wait_saved(ctx, first, ["width=1500", "height=950", "maximised=false"] + (["x=100", "y=60"] if with_place else []))
-    close(ctx, first)
+    close(ctx, first, window)
 
     again = start(ctx, [], None, user_of=first)
     ctx.wait_loaded(again)
@@ -78,7 +79,7 @@ def maximised_comes_back_maximised(ctx: Context):
     poll(lambda: ctx.desktop.info(window).maximized, ctx.left(), "the window to be maximised")
     # The size it returns to is kept, not the screen's.
     wait_saved(ctx, first, ["maximised=true", f"width={WINDOW_SIZE[0]}", f"height={WINDOW_SIZE[1]}"])
-    close(ctx, first)
+    close(ctx, first, window)
 
     again = start(ctx, [], None, user_of=first)
     ctx.wait_loaded(again)
@@ -139,7 +140,7 @@ def zoom_keys_and_wheel_zoom_and_the_level_comes_back(ctx: Context):
         report = wait_viewport(ctx, first, seen, plain, zoom, how)
         seen = report["sequence"]
     wait_saved(ctx, first, ["zoom=1.25"])
-    close(ctx, first)
+    close(ctx, first, window)
 
     again = start(ctx, [], None, user_of=first, first_page=TITLEBAR_LOGIN)
     geometry(ctx, again, viewport=tuple(report["viewport"]))
