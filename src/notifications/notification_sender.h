@@ -16,8 +16,8 @@ using SendNotification = std::function<void(const std::string& id, GNotification
 
 // Sends as the running application (GNotification through g_application_send_notification), so the
 // desktop shows it under the application's name and icon and routes its actions back to the
-// application's actions ("app.NAME"). Without a session bus there is nobody to show it to, and
-// nothing is sent.
+// application's actions ("app.NAME"). Where no desktop can be reached (desktop_notification.h)
+// there is nobody to show it to, and nothing is sent.
 [[nodiscard]] SendNotification send_as_application(GApplication* application);
 
 }  // namespace kestrona::notifications

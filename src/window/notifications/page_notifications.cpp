@@ -2,7 +2,7 @@
 
 #include "platform/glib/gobject_ptr.h"
 #include "src/instance/window_raise.h"
-#include "src/window/notifications/desktop_notification.h"
+#include "src/notifications/desktop_notification.h"
 
 #include <cstdio>
 #include <map>
@@ -11,6 +11,10 @@
 
 namespace kestrona::window::notifications {
 namespace {
+
+using kestrona::notifications::DesktopNotification;
+using kestrona::notifications::show_on_desktop;
+using kestrona::notifications::withdraw_from_desktop;
 
 constexpr const char* click_action_name = "page-notification-clicked";
 

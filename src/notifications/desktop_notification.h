@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrona::window::notifications {
+namespace kestrona::notifications {
 
 struct DesktopNotification {
     std::string id;  // a later notification with the same id replaces this one
@@ -24,7 +24,11 @@ struct DesktopNotification {
 [[nodiscard]] std::expected<void, std::string> show_on_desktop(GApplication* application,
                                                                const DesktopNotification& notification);
 
+// Whether a notification sent as `application` can reach a desktop: it needs a session bus, and an
+// application id the desktop can tie to a launcher entry.
+[[nodiscard]] bool desktop_reachable(GApplication* application);
+
 // Takes the notification of that id off the desktop; nothing when there is none.
 void withdraw_from_desktop(GApplication* application, std::string_view id);
 
-}  // namespace kestrona::window::notifications
+}  // namespace kestrona::notifications

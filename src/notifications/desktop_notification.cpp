@@ -1,14 +1,11 @@
-#include "src/window/notifications/desktop_notification.h"
+#include "src/notifications/desktop_notification.h"
 
-namespace kestrona::window::notifications {
-namespace {
+namespace kestrona::notifications {
 
 bool desktop_reachable(GApplication* application) {
     return g_application_get_application_id(application) != nullptr &&
            g_application_get_dbus_connection(application) != nullptr;
 }
-
-}  // namespace
 
 std::expected<void, std::string> show_on_desktop(GApplication* application, const DesktopNotification& notification) {
     if (g_application_get_application_id(application) == nullptr) {
@@ -30,4 +27,4 @@ void withdraw_from_desktop(GApplication* application, std::string_view id) {
     g_application_withdraw_notification(application, std::string(id).c_str());
 }
 
-}  // namespace kestrona::window::notifications
+}  // namespace kestrona::notifications
