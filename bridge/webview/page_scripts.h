@@ -26,4 +26,8 @@ struct PageScriptOptions {
 // Adds the scripts to a content manager as top-frame, document-start user scripts.
 void install_page_scripts(WebKitUserContentManager* manager, const std::vector<std::string>& scripts);
 
+// Adds one script as a top-frame, document-start user script of the script world `world`, a world
+// of the shell's own where no script of the page runs.
+void install_world_script(WebKitUserContentManager* manager, const std::string& source, const char* world);
+
 }  // namespace kestrona::bridge

@@ -1,5 +1,6 @@
 #include "src/window/crash/crash_recovery.h"
 
+#include "bridge/webview/page_scripts.h"
 #include "resources/bundle.h"
 #include "src/window/crash/recovery_state.h"
 #include "src/window/recovery_trace.h"
@@ -46,11 +47,7 @@ void listen_for_loaded_pages(WebKitWebView* webview) {
                                                                                           script_world)) {
         return;  // the engine's load-finished event still says when a page has loaded
     }
-    WebKitUserScript* script =
-        webkit_user_script_new_for_world(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script_world, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    bridge::install_world_script(content, *source, script_world);
     const std::string signal = std::string{"script-message-received::"} + loaded_handler;
     g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_page_loaded), webview, G_CONNECT_DEFAULT);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "bridge/webview/page_scripts.h"
 #include "platform/glib/gobject_ptr.h"
 #include "resources/bundle.h"
 #include "src/window/print/page_print_requests.h"
@@ -181,29 +182,19 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer printer) {
     if (event == WEBKIT_LOAD_COMMITTED) static_cast<PagePrinter*>(printer)->document_replaced();
 }
 
-void add_script(WebKitUserContentManager* content, const char* resource, const char* world) {
-    const auto source = resources::lookup_text(resource);
-    if (!source) return;
-    WebKitUserScript* script =
-        world != nullptr ? webkit_user_script_new_for_world(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                            nullptr, nullptr)
-                         : webkit_user_script_new(source->c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-}
-
 // Lets the shell hear when the page's print() returns (resources/js/print/). Without the handler
 // the page keeps the engine's own print() untouched, which still prints once the page is quiet.
 void listen_for_returned_prints(WebKitWebView* webview) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(webview);
-    if (!webkit_user_content_manager_register_script_message_handler_in_world(content, returned_handler,
+    const auto listener = resources::lookup_text("js/print/print-returned.js");
+    const auto wrapper = resources::lookup_text("js/print/page-print.js");
+    if (!listener || !wrapper ||
+        !webkit_user_content_manager_register_script_message_handler_in_world(content, returned_handler,
                                                                               print_world)) {
         return;
     }
-    add_script(content, "js/print/print-returned.js", print_world);
-    add_script(content, "js/print/page-print.js", nullptr);
+    bridge::install_world_script(content, *listener, print_world);
+    bridge::install_page_scripts(content, {*wrapper});
     const std::string signal = std::string{"script-message-received::"} + returned_handler;
     g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_page_print_returned), webview,
                             G_CONNECT_DEFAULT);
