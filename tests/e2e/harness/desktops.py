@@ -93,10 +93,9 @@ class X11Desktop:
         """The process's shown windows that are transient for another."""
         found = []
         for window in self.windows_of(pid):
-            owner = display.transient_for(self.display, window)
-            if owner is not None:
-                found.append(Dialog(window, display.window_facts(self.display, window).net_wm_name, owner,
-                                    window_state.active_window(self.display) == window))
+            if (facts := display.transient_for(self.display, window)) is not None:
+                owner, title = facts
+                found.append(Dialog(window, title, owner, window_state.active_window(self.display) == window))
         return found
 
     def work_area(self, window: int | None = None) -> Rect:

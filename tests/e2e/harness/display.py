@@ -143,11 +143,13 @@ class WindowFacts:
         return not (self.motif_hints[0] & 2) or self.motif_hints[2] != 0
 
 
-def transient_for(display: str, window: int) -> int | None:
-    """The window a dialog belongs to (WM_TRANSIENT_FOR), or None for a window of its own."""
-    out = _x(display, "xprop", "-id", str(window), "WM_TRANSIENT_FOR")
-    m = re.match(r"^WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-fA-F]+)", out.strip())
-    return int(m.group(1), 16) if m else None
+def transient_for(display: str, window: int) -> tuple[int, str | None] | None:
+    """The window a dialog belongs to (WM_TRANSIENT_FOR) and the dialog's title, read at once; None
+    for a window of its own, or one that is already gone (a dialog closing as it is read)."""
+    out = _x(display, "xprop", "-id", str(window), "WM_TRANSIENT_FOR", "_NET_WM_NAME")
+    owner = re.search(r"^WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-fA-F]+)", out, re.M)
+    title = re.search(r'^_NET_WM_NAME\([A-Z0-9_]+\) = "(.*)"$', out, re.M)
+    return (int(owner.group(1), 16), title.group(1) if title else None) if owner else None
 
 
 def window_facts(display: str, window: int) -> WindowFacts:
