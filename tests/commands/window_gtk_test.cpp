@@ -52,6 +52,11 @@ private:
     MainThread& inner_;
 };
 
+gboolean note_on_screen(GtkWidget*, GdkEvent*, gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return FALSE;
+}
+
 // Records the payloads of one event as shell listeners hear them.
 struct Heard {
     std::vector<json> payloads;
@@ -85,8 +90,13 @@ protected:
         gtk_container_add(GTK_CONTAINER(window), content);
         windows_.add("main", GTK_WINDOW(window), "main", content);
         close_requests_.watch(GTK_WINDOW(window), "main");
+        // GTK calls a window mapped as soon as it has asked the window manager to show it; the
+        // tests act on it only once the server says it is on screen, as a user's clicks would.
+        bool on_screen = false;
+        const gulong handler = g_signal_connect(window, "map-event", G_CALLBACK(note_on_screen), &on_screen);
         gtk_widget_show_all(window);
-        EXPECT_TRUE(wait_until("the window to be mapped with its size", [window] { return gtk_widget_get_mapped(window) && gtk_widget_get_allocated_width(window) > 1; }));
+        EXPECT_TRUE(wait_until("the window to be on screen with its size", [&] { return on_screen && gtk_widget_get_allocated_width(window) > 1; }));
+        g_signal_handler_disconnect(window, handler);
         return GTK_WINDOW(window);
     }
 
@@ -189,7 +199,8 @@ TEST_F(WindowOnScreen, WebviewsAreMeasuredInsideTheirWindow) {
 TEST_F(WindowOnScreen, MinimizeIconifiesTheCallersWindow) {
     const auto made = settled(call(plugins_, "window", "minimize", json{{"label", ""}}, page_));
     EXPECT_EQ(value_of(made), nullptr);
-    ASSERT_TRUE(wait_until("the window to be minimised", [this] { return (state() & GDK_WINDOW_STATE_ICONIFIED) != 0; }));
+    ASSERT_TRUE(wait_until("the window to be minimised", [this] { return (state() & GDK_WINDOW_STATE_ICONIFIED) != 0; }))
+        << "window state " << state();
     EXPECT_EQ(value_of(call(plugins_, "window", "is_minimized", json::object(), page_)), true);
 }
 
