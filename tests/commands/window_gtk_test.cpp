@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "bridge/events/page_host_list.h"
 #include "tests/commands/command_test_support.h"
 #include "tests/commands/window_manager.h"
+#include "tests/commands/window_manager_requests.h"
 #include "tests/support/main_loop.h"
 
 namespace kestrona::commands {
@@ -30,6 +30,7 @@ using testing::error_of;
 using testing::FakePage;
 using testing::json;
 using testing::value_of;
+using testing::WindowManagerRequests;
 
 using testsupport::wait_until;
 
@@ -37,20 +38,6 @@ void run_pending() {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
 }
-
-// Counts what the commands hand to the UI thread, then hands it on.
-class CountingMainThread final : public MainThread {
-public:
-    explicit CountingMainThread(MainThread& inner) : inner_(inner) {}
-    bool post(std::function<void()> work) override {
-        ++posted;
-        return inner_.post(std::move(work));
-    }
-    std::atomic<int> posted{0};
-
-private:
-    MainThread& inner_;
-};
 
 gboolean note_on_screen(GtkWidget*, GdkEvent*, gpointer flag) {
     *static_cast<bool*>(flag) = true;
@@ -67,7 +54,7 @@ class WindowOnScreen : public ::testing::Test {
 protected:
     WindowOnScreen() {
         pages_->attach(page_);
-        install_window_commands(plugins_, pool_, main_thread_, windows_, close_requests_);
+        install_window_commands(plugins_, pool_, queue_, windows_, close_requests_);
         install_webview_commands(plugins_, windows_);
         window_ = open_window();
     }
@@ -118,7 +105,6 @@ protected:
     WindowDirectory windows_;
     CloseRequests close_requests_{bus_};
     MainLoopQueue queue_;
-    CountingMainThread main_thread_{queue_};
     transport::WorkerPool pool_;
     transport::PluginStore plugins_;
     GtkWindow* window_ = nullptr;
@@ -204,24 +190,28 @@ TEST_F(WindowOnScreen, MinimizeIconifiesTheCallersWindow) {
     EXPECT_EQ(value_of(call(plugins_, "window", "is_minimized", json::object(), page_)), true);
 }
 
-TEST_F(WindowOnScreen, ToggleMaximizeMaximizesThenRestores) {
-    EXPECT_EQ(value_of(settled(call(plugins_, "window", "toggle_maximize", json{{"label", "main"}}, page_))), nullptr);
-    ASSERT_TRUE(wait_until("the window to be maximised", [this] { return is_maximized(window_); }));
-    EXPECT_EQ(value_of(settled(call(plugins_, "window", "toggle_maximize", json::object(), page_))), nullptr);
-    ASSERT_TRUE(wait_until("the window to be restored", [this] { return !is_maximized(window_); }));
+TEST_F(WindowOnScreen, BothTogglesMaximizeAResizableWindowThenRestoreIt) {
+    for (const std::string command : {"toggle_maximize", "internal_toggle_maximize"}) {
+        EXPECT_EQ(value_of(settled(call(plugins_, "window", command, json{{"label", "main"}}, page_))), nullptr);
+        ASSERT_TRUE(wait_until("the window to be maximised", [this] { return is_maximized(window_); })) << command;
+        EXPECT_EQ(value_of(settled(call(plugins_, "window", command, json::object(), page_))), nullptr);
+        ASSERT_TRUE(wait_until("the window to be restored", [this] { return !is_maximized(window_); })) << command;
+    }
 }
 
 TEST_F(WindowOnScreen, OnlyTheDragRegionsToggleLooksAtResizability) {
+    // A window manager may refuse to maximise a window of fixed size, so what the window asked
+    // for is checked here, not what became of it.
+    WindowManagerRequests requests(window_);
     gtk_window_set_resizable(window_, FALSE);
-    // The question, then the change: "toggle_maximize" maximizes whatever the window allows.
+    // "internal_toggle_maximize" leaves a window that is not resizable alone...
+    EXPECT_EQ(value_of(settled(call(plugins_, "window", "internal_toggle_maximize", json::object(), page_))), nullptr);
+    run_pending();
+    EXPECT_EQ(requests.since_last(), std::vector<std::string>{});
+    // ...while "toggle_maximize" asks for it whatever the window allows.
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "toggle_maximize", json::object(), page_))), nullptr);
-    EXPECT_EQ(main_thread_.posted.exchange(0), 2);
-    // "internal_toggle_maximize" only asks, and leaves a window that is not resizable alone.
-    EXPECT_EQ(value_of(settled(call(plugins_, "window", "internal_toggle_maximize", json::object(), page_))), nullptr);
-    EXPECT_EQ(main_thread_.posted.exchange(0), 1);
-    gtk_window_set_resizable(window_, TRUE);
-    EXPECT_EQ(value_of(settled(call(plugins_, "window", "internal_toggle_maximize", json::object(), page_))), nullptr);
-    EXPECT_EQ(main_thread_.posted.exchange(0), 2);
+    run_pending();
+    EXPECT_EQ(requests.since_last(), std::vector<std::string>{"maximize"});
 }
 
 TEST_F(WindowOnScreen, CloseDestroysTheWindowAndTellsListeners) {
@@ -341,11 +331,13 @@ TEST_F(WindowOnScreen, FocusChangesBecomeEvents) {
     EXPECT_EQ(blur.payloads, std::vector<json>{nullptr});
 }
 
-TEST_F(WindowOnScreen, StartDraggingIsHandedToTheUiThread) {
-    // The move itself belongs to the window manager and the user's button; the command only
-    // hands it over and answers.
+TEST_F(WindowOnScreen, StartDraggingHandsTheMoveToTheWindowManager) {
+    // The move itself belongs to the window manager and the user's button; the command asks
+    // for it and answers.
+    WindowManagerRequests requests(window_);
     EXPECT_EQ(value_of(settled(call(plugins_, "window", "start_dragging", json::object(), page_))), nullptr);
-    EXPECT_EQ(main_thread_.posted.load(), 1);
+    run_pending();
+    EXPECT_EQ(requests.since_last(), std::vector<std::string>{"move"});
 }
 
 }  // namespace
