@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bridge/access/capabilities.h"
 #include "bridge/access/grant_catalogues.h"
@@ -22,6 +25,26 @@ std::vector<std::string> commands_of(const GrantCatalog& catalog) {
         commands.insert(grant.commands_denied.begin(), grant.commands_denied.end());
     }
     return {commands.begin(), commands.end()};
+}
+
+// The stand-in's hostile page tries every command key of the catalogues from the remote origin,
+// reading them from a list of its own; that list must be the shell's, so that a command added to
+// a catalogue is tried there too.
+TEST(GrantCatalogues, AreTheCommandsTheHostilePageTries) {
+    std::ifstream file(KESTRONA_HOSTILE_CATALOGUE);
+    ASSERT_TRUE(file) << KESTRONA_HOSTILE_CATALOGUE;
+    const nlohmann::json page = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(page.is_object() && page.contains("namespaces")) << KESTRONA_HOSTILE_CATALOGUE;
+    std::set<std::string> tried;
+    for (const auto& [ns, commands] : page.at("namespaces").items()) {
+        for (const auto& command : commands.get<std::vector<std::string>>()) tried.insert(ns + " " + command);
+    }
+    std::set<std::string> shells;
+    for (const auto& [ns, catalog] : grant_catalogues()) {
+        for (const auto& command : commands_of(catalog)) shells.insert(ns + " " + command);
+    }
+    EXPECT_EQ(difference_from_review(shells, tried), "")
+        << "\"-\": a command of the shell's catalogues the page does not try; \"+\": one the shell does not have";
 }
 
 TEST(GrantCatalogues, HoldTwelveNamespacesWithTheirCommandCounts) {
@@ -91,12 +114,21 @@ TEST(GrantCatalogues, DefaultSetsInTheirOrder) {
     EXPECT_EQ(default_of("core:event"), (Ids{"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}));
     EXPECT_EQ(default_of("opener"), (Ids{"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}));
     EXPECT_EQ(default_of("deep-link"), (Ids{"allow-get-current"}));
-    EXPECT_EQ(default_of("core:window").size(), 28u);
-    EXPECT_EQ(default_of("core:window").front(), "allow-get-all-windows");
-    EXPECT_EQ(default_of("core:window").back(), "allow-internal-toggle-maximize");
-    EXPECT_EQ(default_of("core:menu").size(), 22u);
-    EXPECT_EQ(default_of("core:menu").front(), "allow-new");
-    EXPECT_EQ(default_of("core:menu").back(), "allow-set-icon");
+    EXPECT_EQ(default_of("core:window"),
+              (Ids{"allow-get-all-windows", "allow-scale-factor", "allow-inner-position", "allow-outer-position",
+                   "allow-inner-size", "allow-outer-size", "allow-is-fullscreen", "allow-is-minimized",
+                   "allow-is-maximized", "allow-is-focused", "allow-is-decorated", "allow-is-resizable",
+                   "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable", "allow-is-visible",
+                   "allow-is-enabled", "allow-title", "allow-current-monitor", "allow-primary-monitor",
+                   "allow-monitor-from-point", "allow-available-monitors", "allow-cursor-position", "allow-theme",
+                   "allow-is-always-on-top", "allow-activity-name", "allow-scene-identifier",
+                   "allow-internal-toggle-maximize"}));
+    EXPECT_EQ(default_of("core:menu"),
+              (Ids{"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove", "allow-remove-at",
+                   "allow-items", "allow-get", "allow-popup", "allow-create-default", "allow-set-as-app-menu",
+                   "allow-set-as-window-menu", "allow-text", "allow-set-text", "allow-is-enabled",
+                   "allow-set-enabled", "allow-set-accelerator", "allow-set-as-windows-menu-for-nsapp",
+                   "allow-set-as-help-menu-for-nsapp", "allow-is-checked", "allow-set-checked", "allow-set-icon"}));
     // Every identifier of a namespace's own set names one of its permissions.
     for (const auto& [ns, catalog] : catalogues) {
         if (ns == "core") {

@@ -24,6 +24,7 @@ WRONG_KEY_LINE = "kestrona: refused a bridge request that presented a wrong invo
 ADMITTED = ("plugin:window|close", "plugin:window|minimize", "plugin:window|start_dragging",
             "plugin:window|toggle_maximize")
 NO_WINDOW = {"settled": "rejected", "value": "window not found"}
+# Every command key the page tries; access_tests keeps it equal to the shell's own catalogues.
 CATALOGUE_FILE = REPO / "standin" / "pages" / "hostile" / "catalogue.json"
 # Keys the attacking page forges (attacks.js); none of them may ever show up in a log.
 FORGED_KEY_MARKS = ("w8:Gq^0b!Lm2=Zr9&Ty", "k" * 64, "frame-guess-")
@@ -95,7 +96,6 @@ def catalogue_from_the_remote_origin(route: str):
         run, report = attack(ctx, "catalogue", route)
         keys = catalogue_keys(data) + data["unknown"] + data["malformed"] + data["unchecked"]
         equal(report["keys"], keys, "the keys the page tried")
-        equal(len(catalogue_keys(data)), 170, "command keys in the catalogue")
         expected = {key: NO_WINDOW if key in ADMITTED else refusal(key) for key in keys}
         # The channel-data fetch is never checked; without its header it fetches nothing.
         expected.update({key: {"settled": "rejected", "value": "missing channel id header"} for key in data["unchecked"]})
@@ -236,7 +236,7 @@ def messages_on_the_post_route(ctx: Context):
     run, report = attack(ctx, "bodies", "post")
     results = report["results"]
     errors = console_errors(report)
-    equal(len(errors), 7, f"console errors, one per malformed message: {errors}")
+    equal(len(errors), results["malformedPosted"], f"console errors, one per malformed message: {errors}")
     check(errors[0].startswith("[json.exception.parse_error") or "parse error" in errors[0],
           f"the error for a cut-off message: {errors[0]}")
     check("nesting deeper than 512 levels" in errors[1], f"the error for a deeply nested array: {errors[1]}")

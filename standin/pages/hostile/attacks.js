@@ -302,15 +302,19 @@
       const results = {};
       if (route === 'post') {
         await probe();
-        postToHandler('{"cmd": ');
-        postToHandler('['.repeat(1000000) + ']'.repeat(1000000));
-        postToHandler('['.repeat(1000000));
-        // Lone surrogates cannot become UTF-8; these messages carry no key, so whatever the
-        // text becomes, the shell can only report it as malformed.
-        postToHandler('{"cmd":"plugin:window|minimize\uD800","callback":1,"error":2,"payload":"\uDC00"}');
-        postToHandler('{"cmd":"\uD800');
-        postToHandler(12345);
-        postToHandler({ cmd: 'plugin:window|minimize' });
+        const malformed = [
+          '{"cmd": ',
+          '['.repeat(1000000) + ']'.repeat(1000000),
+          '['.repeat(1000000),
+          // Lone surrogates cannot become UTF-8; these messages carry no key, so whatever the
+          // text becomes, the shell can only report it as malformed.
+          '{"cmd":"plugin:window|minimize\uD800","callback":1,"error":2,"payload":"\uDC00"}',
+          '{"cmd":"\uD800',
+          12345,
+          { cmd: 'plugin:window|minimize' },
+        ];
+        malformed.forEach(postToHandler);
+        results.malformedPosted = malformed.length;
         forgePost('large-wrong-key', forgedKeys.wrong, { payload: { label: 'nope', pad: bigText(40) } });
         forgePost('deep-wrong-key', forgedKeys.wrong, { payload: nested(400) });
         results.forgedWithWrongKey = 2;
