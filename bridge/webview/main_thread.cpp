@@ -32,7 +32,6 @@ void run_on_main_thread(std::function<void()> work) {
         return;
     }
     auto* handed = new std::function<void()>(std::move(work));
-    glib::handing_over(handed);
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
@@ -43,6 +42,8 @@ void run_on_main_thread(std::function<void()> work) {
             return G_SOURCE_REMOVE;
         },
         handed, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    // Marked once the source that carries it is built: the loop frees that source too.
+    glib::handing_over(handed);
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
 }

@@ -2,8 +2,9 @@
 // pool's queue, a main context's source list) for ThreadSanitizer. GLib synchronises those with
 // locks inside the uninstrumented library, futexes the detector never sees, so without the marks
 // everything a task or a main-loop callback touches would look as if it raced with the thread
-// that posted it. The sender marks the handed-over object before queueing it, the receiver after
-// taking it out; in other builds both marks are nothing.
+// that posted it. The sender marks the handed-over object just before queueing it, after building
+// whatever carries it (a source the loop frees), the receiver after taking it out; in other
+// builds both marks are nothing.
 #pragma once
 
 #if defined(__SANITIZE_THREAD__)

@@ -10,6 +10,7 @@
 
 #include "bridge/events/event_trace.h"
 #include "tests/support/fake_page_host.h"
+#include "tests/support/scoped_environment.h"
 
 namespace kestrona::events {
 namespace {
@@ -129,10 +130,9 @@ TEST(EventTrace, FollowsTheDebugSwitchAndWritesOneLinePerWindowEvent) {
             static_cast<std::vector<std::string>*>(data)->emplace_back(message);
         },
         &lines);
-    const char* before = g_getenv("G_MESSAGES_DEBUG");
-    const std::string saved = before ? before : "";
+    testsupport::ScopedEnvironment environment;
     for (const char* setting : {"", "other-domain", "kestrona-events", "other-domain kestrona-events", "all"}) {
-        g_setenv("G_MESSAGES_DEBUG", setting, TRUE);
+        environment.set("G_MESSAGES_DEBUG", setting);
         lines.clear();
         ListenerRegistry bus;
         const bool on = trace_window_events_when_asked(bus);
@@ -150,11 +150,6 @@ TEST(EventTrace, FollowsTheDebugSwitchAndWritesOneLinePerWindowEvent) {
                                              "bridge://blur null"}
                   : std::vector<std::string>{};
         EXPECT_EQ(lines, expected) << setting;
-    }
-    if (before) {
-        g_setenv("G_MESSAGES_DEBUG", saved.c_str(), TRUE);
-    } else {
-        g_unsetenv("G_MESSAGES_DEBUG");
     }
     g_log_remove_handler(kEventTraceDomain, handler);
 }

@@ -55,7 +55,6 @@ bool MainLoopQueue::post(std::function<void()> work) {
     }
     using SharedState = std::shared_ptr<State>;
     auto* handed = new SharedState(state_);
-    glib::handing_over(handed);
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
     g_source_set_callback(
@@ -66,6 +65,8 @@ bool MainLoopQueue::post(std::function<void()> work) {
             return G_SOURCE_REMOVE;
         },
         handed, +[](gpointer data) { delete static_cast<SharedState*>(data); });
+    // Marked once the source that carries it is built: the loop frees that source too.
+    glib::handing_over(handed);
     g_source_attach(source, state_->context);
     g_source_unref(source);
     return true;
