@@ -24,6 +24,9 @@ TEST(DeepLinkRouting, Payloads) {
         {R"(["kestrona://cb?next=%2Fhome&name=J%C3%BCrgen"])",
          "https://app.kestrona.test/auth/callback?next=%2Fhome&name=J%C3%BCrgen"},
         {R"(["kestrona://cb?a b"])", "https://app.kestrona.test/auth/callback?a%20b"},
+        // An all-ASCII host is only lowercased, its xn-- labels kept, so these addresses parse.
+        {R"(["https://XN--A.test/path?code=5"])", "https://app.kestrona.test/auth/callback?code=5"},
+        {R"(["kestrona://cb?code=1", "https://a.xn--pokxncvks/"])", "https://app.kestrona.test/auth/callback?code=1"},
         {R"([])", std::nullopt},
         {R"(["kestrona://cb?code=1", "not a url"])", std::nullopt},
         {R"(["kestrona://cb?code=1", 7])", std::nullopt},
