@@ -113,18 +113,27 @@ def denied_for_another_origin(ctx: Context):
     check(not os.path.exists(permission_file(run)), "another origin's request was remembered")
 
 
-# Notifications without a session bus.
+# Notifications where nothing can show them: no session bus, or a bus without a notification
+# service (none running, none to start).
 
-def without_a_session_bus_nothing_hangs(ctx: Context):
-    run = launch(ctx, PAGE)
-    loaded(ctx, run)
-    equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
-    step(ctx, run, "show")
-    # Nothing can show it: the page hears that its notification is gone, and the window lives on.
-    run.wait_result(lambda d: d.get("event") in ("close", "error") and d.get("name") == "first", ctx.left(),
-                    "the page to hear that its notification was not shown")
-    step(ctx, run, "replace")
-    check(run.process.poll() is None, "the shell ended")
+def nothing_can_show_them(with_bus: bool):
+    def case(ctx: Context):
+        folder = os.path.join(ctx.session.workdir, f"serviceless-{len(ctx.runs)}")
+        bus = SessionBus(os.path.join(folder, "bus")) if with_bus else None
+        try:
+            run = launch(ctx, PAGE, bus=bus)
+            loaded(ctx, run)
+            equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
+            step(ctx, run, "show")
+            # The page hears that its notification is gone, and the window lives on.
+            run.wait_result(lambda d: d.get("event") in ("close", "error") and d.get("name") == "first", ctx.left(),
+                            "the page to hear that its notification was not shown")
+            step(ctx, run, "replace")
+            check(run.process.poll() is None, "the shell ended")
+        finally:
+            if bus is not None:
+                bus.stop()
+    return case
 
 
 # A notification server that never answers, and the desktop's click as it reaches the shell.
@@ -245,7 +254,8 @@ CASES = [
     Case("notification-permission-granted-and-remembered", "notifications", 60,
          granted_on_a_click_and_at_the_next_start),
     Case("notification-permission-denied-for-another-origin", "notifications", 45, denied_for_another_origin),
-    Case("notifications-without-a-session-bus", "notifications", 45, without_a_session_bus_nothing_hangs),
+    Case("notifications-without-a-session-bus", "notifications", 45, nothing_can_show_them(with_bus=False)),
+    Case("notifications-without-a-notification-service", "notifications", 45, nothing_can_show_them(with_bus=True)),
     Case("notifications-stalled-server-and-a-click", "notifications", 60,
          stalled_server_blocks_nothing_and_a_click_raises),
     Case("notifications-listed-replaced-closed-and-clicked@gnome", "notifications-gnome", 90,

@@ -3,9 +3,11 @@
 #include "platform/glib/gobject_ptr.h"
 #include "src/instance/window_raise.h"
 #include "src/notifications/desktop_notification.h"
+#include "src/notifications/notification_service.h"
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,7 @@ namespace kestrona::window::notifications {
 namespace {
 
 using kestrona::notifications::DesktopNotification;
+using kestrona::notifications::NotificationServiceWatch;
 using kestrona::notifications::show_on_desktop;
 using kestrona::notifications::withdraw_from_desktop;
 
@@ -31,6 +34,9 @@ public:
         click_ = glib::GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(click_action_name, G_VARIANT_TYPE_STRING));
         g_signal_connect(click_.get(), "activate", G_CALLBACK(on_click), this);
         g_action_map_add_action(G_ACTION_MAP(application_), G_ACTION(click_.get()));
+        if (GDBusConnection* bus = g_application_get_dbus_connection(application_)) {
+            service_ = std::make_unique<NotificationServiceWatch>(bus);
+        }
     }
 
     ~PageNotifications() {
@@ -47,7 +53,11 @@ public:
                                     .title = text_or_empty(webkit_notification_get_title(notification)),
                                     .body = text_or_empty(webkit_notification_get_body(notification)),
                                     .click_action = std::string("app.") + click_action_name};
-        if (auto sent = show_on_desktop(application_, desktop); !sent) {
+        // Sent where no service could take it, it would vanish without a word to the page.
+        auto sent = service_ && service_->none()
+                        ? std::expected<void, std::string>(std::unexpected("the session bus has no notification service"))
+                        : show_on_desktop(application_, desktop);
+        if (!sent) {
             std::fprintf(stderr, "Kestrona: a notification of the page was not shown: %s\n", sent.error().c_str());
             // The page learns that its notification is gone rather than waiting for it.
             webkit_notification_close(notification);
@@ -116,6 +126,7 @@ private:
     GtkWindow* window_;
     glib::GObjectPtr<GSimpleAction> click_;
     std::map<std::string, Shown> shown_;
+    std::unique_ptr<NotificationServiceWatch> service_;  // none without a session bus
 };
 
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, gpointer data) {
