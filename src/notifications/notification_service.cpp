@@ -23,7 +23,8 @@ NotificationServiceWatch::NotificationServiceWatch(GDBusConnection* bus)
 }
 
 NotificationServiceWatch::~NotificationServiceWatch() {
-    // No callback of the watches or the call runs after this.
+    // No callback of the watches runs after this; the call's callback still runs, sees the
+    // cancellation and leaves the watch alone.
     for (const guint watch : watches_) g_bus_unwatch_name(watch);
     g_cancellable_cancel(cancellable_.get());
 }

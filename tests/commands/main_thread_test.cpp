@@ -52,22 +52,8 @@ public:
 
     // Runs `loop` until the worker has ended.
     ::testing::AssertionResult ends_while_running(GMainContext* loop) const {
-        bool expired = false;
-        GSource* failsafe = g_timeout_source_new_seconds(testsupport::kFailsafeSeconds);
-        g_source_set_callback(
-            failsafe,
-            [](gpointer flag) -> gboolean {
-                *static_cast<bool*>(flag) = true;
-                return G_SOURCE_REMOVE;
-            },
-            &expired, nullptr);
-        g_source_attach(failsafe, loop);
-        while (!ended() && !expired) g_main_context_iteration(loop, TRUE);
-        g_source_destroy(failsafe);
-        g_source_unref(failsafe);
-        if (ended()) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "waited " << testsupport::kFailsafeSeconds
-                                             << " s in vain for the worker to end while the loop ran";
+        return testsupport::wait_until("the worker to end while the loop ran", [this] { return ended(); },
+                                       testsupport::kFailsafeSeconds, loop);
     }
 
 private:

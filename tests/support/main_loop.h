@@ -16,13 +16,16 @@ namespace kestrona::testsupport {
 // Far above what any single step needs.
 inline constexpr guint kFailsafeSeconds = 30;
 
-// True once `done()` holds; false when the failsafe passed first.
-bool wait_for(const std::function<bool()>& done, guint failsafe_seconds = kFailsafeSeconds);
+// True once `done()` holds; false when the failsafe passed first. The loop waited on is that of
+// `context`, the default main context when none is given.
+bool wait_for(const std::function<bool()>& done, guint failsafe_seconds = kFailsafeSeconds,
+              GMainContext* context = nullptr);
 
 // The same for test assertions: the failure names `what` was awaited.
 inline ::testing::AssertionResult wait_until(std::string_view what, const std::function<bool()>& done,
-                                             guint failsafe_seconds = kFailsafeSeconds) {
-    if (wait_for(done, failsafe_seconds)) return ::testing::AssertionSuccess();
+                                             guint failsafe_seconds = kFailsafeSeconds,
+                                             GMainContext* context = nullptr) {
+    if (wait_for(done, failsafe_seconds, context)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "waited " << failsafe_seconds << " s for " << what << " in vain";
 }
 
