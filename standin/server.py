@@ -286,6 +286,15 @@ class Standin:
     def _wait_gate(self, name: str) -> bool:
         return bool(self.records.wait_for(lambda rec: name in rec.gates, GATE_TIMEOUT_S))
 
+    def page_headers(self, relative: str) -> dict[str, str]:
+        """The headers a page is served with besides the usual ones: those of a file next to it
+        named like it with ".headers.json" for its extension (a JSON object), as a real
+        application sends a content-security policy with some of its pages."""
+        path = (PAGES / relative).with_suffix(".headers.json").resolve()
+        if PAGES not in path.parents or not path.is_file():
+            return {}
+        return {str(k): str(v) for k, v in json.loads(path.read_text(encoding="utf-8")).items()}
+
     def render(self, relative: str) -> bytes | None:
         """A page file with the host names filled in, or None when there is no such page."""
         path = (PAGES / relative).resolve()
@@ -369,7 +378,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         content_type = mimetypes.guess_type(relative)[0] or "application/octet-stream"
         if content_type.startswith("text/") or content_type.endswith("javascript"):
             content_type += "; charset=utf-8"
-        self._send(200, body, content_type)
+        self._send(200, body, content_type, self.standin.page_headers(relative))
 
     def do_GET(self):  # noqa: N802 - the base class names it so
         host = self._begin()

@@ -32,9 +32,9 @@ std::vector<std::string> page_scripts(const PageScriptOptions& options) {
     scripts.push_back(called_with("js/bridge/core.js",
                                   {{"pattern", options.pattern}, {"freezePrototype", options.freeze_prototype}}));
 
-    // Plug-in scripts in plug-in order: the opener, the deep-link plug-in (none), then the
+    // Plug-in scripts in plug-in order: the opener and the deep-link plug-in (none: links that
+    // ask for a new tab are the shell's to answer, see src/window/new_windows/), then the
     // built-in groups path, event, window, web view, app, resources, image, menu, channel data.
-    if (options.opener_link_script) scripts.push_back(bundled("js/plugins/opener-links.js"));
     scripts.push_back(bundled("js/plugins/path-constants.js"));
     scripts.push_back(bundled("js/plugins/event-unregister.js"));
     scripts.push_back(bundled("js/plugins/drag-region.js"));

@@ -14,7 +14,6 @@ struct PageScriptOptions {
     std::string webview_label;
     std::string pattern = "brownfield";
     bool freeze_prototype = false;
-    bool opener_link_script = true;
     bool zoom_hotkeys = false;
     // The page API texts (core, deep link, opener), empty when the global page API is off.
     std::vector<std::string> api_scripts;

@@ -17,7 +17,6 @@ deep_link::AnnounceLink announce_on_event_bus(App& app) {
 
 Plugin opener_plugin() {
     return {.name = "opener", .initialise = [](App& app) -> std::expected<void, std::string> {
-                app.publish(std::make_shared<OpenerState>(OpenerState{.link_click_script = true}));
                 commands::install_opener_commands(app.transport().plugins(), app.worker_pool(),
                                                   *app.manifest().access_control);
                 return {};

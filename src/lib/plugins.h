@@ -5,11 +5,8 @@
 
 namespace kestrona::shell {
 
-// The opener's state: whether its link-click script goes into every page.
-struct OpenerState {
-    bool link_click_script = true;
-};
-
+// Installs the opener's page commands. It adds no script to the pages: links that ask for a new
+// tab are answered by the shell itself (src/window/new_windows/), which needs no page command.
 [[nodiscard]] Plugin opener_plugin();
 
 // Reads the deep-link settings, scans the process arguments for a launch link and announces it.

@@ -13,6 +13,7 @@
 #include "src/window/load_failure/load_failure_controller.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/navigation_queue.h"
+#include "src/window/new_windows/new_window_requests.h"
 #include "src/window/notifications/notification_permission.h"
 #include "src/window/notifications/notification_permission_file.h"
 #include "src/window/notifications/page_notifications.h"
@@ -34,12 +35,8 @@
 namespace kestrona::window {
 namespace {
 
+// Requests for a new window are answered apart (new_windows/new_window_requests.h).
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // The shell has no second window: a request for one creates nothing and loads nothing.
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
 
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
@@ -134,6 +131,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     bridge.attach(webview, main_window_label, main_window_label, *start);
     use_product_background(GTK_WINDOW(window), webview);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    answer_new_window_requests(webview, config::app_host);
     g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), nullptr);
     g_signal_connect(webview, "touch-event", G_CALLBACK(on_touch), nullptr);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));

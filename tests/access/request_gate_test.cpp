@@ -65,7 +65,7 @@ TEST(RequestGate, RemoteApplicationDrivesOnlyItsTitleBar) {
         {"web-view label does not matter", "plugin:window|close", start_page(), "main", "anything", Outcome::admitted_remote},
         {"maximise is not a title-bar command", "plugin:window|maximize", start_page(), "main", "main", Outcome::refused},
         {"set_title has no rule at all", "plugin:window|set_title", start_page(), "main", "main", Outcome::refused},
-        {"opener link script", "plugin:opener|open_url", start_page(), "main", "main", Outcome::refused},
+        {"the opener's page command", "plugin:opener|open_url", start_page(), "main", "main", Outcome::refused},
         {"deep link", "plugin:deep-link|get_current", start_page(), "main", "main", Outcome::refused},
         {"event bus", "plugin:event|listen", start_page(), "main", "main", Outcome::refused},
         {"drag-region double click", "plugin:window|internal_toggle_maximize", start_page(), "main", "main", Outcome::refused},

@@ -120,8 +120,9 @@ def wait_viewport(ctx: Context, run: ShellRun, after: int, plain: tuple[int, int
 
 def zoom_keys_and_wheel_zoom_and_the_level_comes_back(ctx: Context):
     serve_page_folders(ctx.session.server)
-    # The page cancels every key and wheel event it sees, and the shell zooms all the same.
-    first = start(ctx, [], None, first_page=TITLEBAR_LOGIN + "?cancel-keys")
+    # The page takes none of the zoom keys and wheel turns, so they are the shell's (a page that
+    # takes them keeps them: cases_keys.py).
+    first = start(ctx, [], None, first_page=TITLEBAR_LOGIN)
     layout = geometry(ctx, first)
     plain = tuple(layout["viewport"])
     equal(plain, tuple(v // ctx.scale for v in WINDOW_SIZE), "the viewport at 100 %")

@@ -33,7 +33,6 @@ std::expected<std::vector<std::string>, std::string> page_scripts(const ScriptVa
          nlohmann::json{{"currentWindow", {{"label", values.window_label}}},
                         {"currentWebview", {{"label", values.webview_label}}}}},
         {"js/bridge/core.js", nlohmann::json{{"pattern", "brownfield"}, {"freezePrototype", false}}},
-        {"js/plugins/opener-links.js", std::nullopt},
         {"js/plugins/path-constants.js", std::nullopt},
         {"js/plugins/event-unregister.js", std::nullopt},
         {"js/plugins/drag-region.js", std::nullopt},

@@ -6,6 +6,7 @@
 #include "desktop/opener/open.h"
 #include "src/window/context_menu/menu_filter.h"
 #include "src/window/context_menu/menu_trace.h"
+#include "src/window/context_menu/zoom_items.h"
 
 namespace kestrona::window::context_menu {
 namespace {
@@ -24,11 +25,11 @@ WebKitContextMenuItem* open_in_browser_item(const std::string& address) {
                                                      g_variant_new_string(address.c_str()));
 }
 
-gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer host) {
+gboolean on_context_menu(WebKitWebView* webview, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer host) {
     const char* link = webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
     shape_context_menu(menu, link, *static_cast<const std::string*>(host));
-    // An empty menu is not shown at all rather than as an empty box.
-    if (webkit_context_menu_get_n_items(menu) == 0) return TRUE;
+    add_zoom_items(menu, webview);
     trace_menu_shown(menu);
     return FALSE;
 }

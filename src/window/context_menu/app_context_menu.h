@@ -13,7 +13,7 @@ namespace kestrona::window::context_menu {
 inline constexpr const char* open_in_browser_label = "Open Link in Browser";
 inline constexpr const char* open_in_browser_action = "open-link-in-browser";
 
-// Shapes every context menu the view shows.
+// Shapes every context menu the view shows, and ends each with the zoom steps (zoom_items.h).
 void shape_context_menus(WebKitWebView* webview, std::string_view app_host);
 
 // Shapes one menu the engine has built, for a link at `link_address` (null when none).

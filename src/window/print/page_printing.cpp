@@ -207,8 +207,9 @@ void delete_printer(gpointer printer) { delete static_cast<PagePrinter*>(printer
 void enable_printing(WebKitWebView* webview, GtkWindow* window, std::optional<std::string> settings_path) {
     auto* printer = new PagePrinter(webview, window, std::move(settings_path));
     g_object_set_data_full(G_OBJECT(webview), printer_key, printer, delete_printer);
-    // Connected to the view, whose own handlers run after this one: the page never sees the key.
-    g_signal_connect(webview, "key-press-event", G_CALLBACK(on_key_press), printer);
+    // Run after the view's own handler, which hands the key to the page first: a page that takes
+    // Ctrl+P for itself (preventDefault) keeps it, as in a browser.
+    g_signal_connect_after(webview, "key-press-event", G_CALLBACK(on_key_press), printer);
     g_signal_connect(webview, "print", G_CALLBACK(on_page_print), printer);
     g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), printer);
     listen_for_returned_prints(webview);

@@ -1,6 +1,6 @@
-// Ctrl+P prints the page, as in any browser. The shell answers the key itself, before the page
-// sees it, so that a page can neither take the key away nor delay the dialog. Pure, so that every
-// key can be tried without a display.
+// Ctrl+P prints the page, as in any browser: when the page has not taken the key for itself
+// (preventDefault), the shell opens its print dialog. Pure, so that every key can be tried
+// without a display.
 #pragma once
 
 #include <gdk/gdk.h>

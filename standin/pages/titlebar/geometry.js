@@ -38,12 +38,6 @@
       while (performance.now() < until) { /* holding the press */ }
     }
   }, true);
-  // With ?cancel-keys the page cancels every key press and wheel turn it sees, as a page with
-  // shortcuts of its own may: the shell's zoom keys and wheel must work all the same.
-  if (new URLSearchParams(location.search).has("cancel-keys")) {
-    addEventListener("keydown", (event) => event.preventDefault(), true);
-    addEventListener("wheel", (event) => event.preventDefault(), { capture: true, passive: false });
-  }
   addEventListener("unhandledrejection", (event) => {
     report({ event: "rejection", reason: String(event.reason) });
   });

@@ -118,9 +118,11 @@ class X11Desktop:
     def button(self, pressed: bool, number: int = PRIMARY):
         self._xdotool("mousedown" if pressed else "mouseup", str(number))
 
-    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY):
+    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY, modifier: str | None = None):
+        """Clicks at `at`, with `modifier` (xdotool's name of a key, e.g. "ctrl") held if given."""
         self.move_pointer(at)
-        self._xdotool("click", "--repeat", str(repeat), "--delay", str(int(CLICK_GAP_S * 1000)), str(button))
+        click = ["click", "--repeat", str(repeat), "--delay", str(int(CLICK_GAP_S * 1000)), str(button)]
+        self._xdotool(*(["keydown", modifier, *click, "keyup", modifier] if modifier else click))
 
     def key(self, name: str):
         self._xdotool("key", name)
@@ -229,13 +231,18 @@ class GnomeDesktop:
         state = "PRESSED" if pressed else "RELEASED"
         self.shell.pointer(f"p.notify_button(t, {int(number)}, Clutter.ButtonState.{state})")
 
-    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY):
+    def click(self, at: tuple[int, int], repeat: int = 1, button: int = PRIMARY, modifier: str | None = None):
+        """Clicks at `at`, with `modifier` (xdotool's name of a key, e.g. "ctrl") held if given."""
         self.move_pointer(at)
+        if modifier:
+            self.shell.modifier(modifier, pressed=True)
         for n in range(repeat):
             if n:
                 time.sleep(CLICK_GAP_S)
             self.button(True, button)
             self.button(False, button)
+        if modifier:
+            self.shell.modifier(modifier, pressed=False)
 
     def key(self, name: str):
         self.shell.key(name)

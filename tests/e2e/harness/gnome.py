@@ -237,6 +237,14 @@ class GnomeShell:
         self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
                   f"const t = imports.gi.GLib.get_monotonic_time(); {steps}return true; }})()")
 
+    def modifier(self, name: str, pressed: bool):
+        """Presses or releases a modifier key (xdotool's name of it)."""
+        state = "PRESSED" if pressed else "RELEASED"
+        self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
+                  "const t = imports.gi.GLib.get_monotonic_time(); "
+                  f"k.notify_keyval(t, Clutter.KEY_{_MODIFIER_KEYS[name]}, Clutter.KeyState.{state}); "
+                  "return true; })()")
+
     def scroll(self, up: bool, modifier: str):
         """One step of the wheel where the pointer is, with the modifier (xdotool's name) held."""
         key = _MODIFIER_KEYS[modifier]
