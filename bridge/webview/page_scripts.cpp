@@ -55,9 +55,10 @@ void install_page_scripts(WebKitUserContentManager* manager, const std::vector<s
     }
 }
 
-void install_world_script(WebKitUserContentManager* manager, const std::string& source, const char* world) {
+void install_world_script(WebKitUserContentManager* manager, const std::string& source, const char* world,
+                          WebKitUserContentInjectedFrames frames) {
     WebKitUserScript* script =
-        webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new_for_world(source.c_str(), frames,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);

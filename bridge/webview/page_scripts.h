@@ -25,8 +25,9 @@ struct PageScriptOptions {
 // Adds the scripts to a content manager as top-frame, document-start user scripts.
 void install_page_scripts(WebKitUserContentManager* manager, const std::vector<std::string>& scripts);
 
-// Adds one script as a top-frame, document-start user script of the script world `world`, a world
-// of the shell's own where no script of the page runs.
-void install_world_script(WebKitUserContentManager* manager, const std::string& source, const char* world);
+// Adds one script as a document-start user script of the script world `world`, a world of the
+// shell's own where no script of the page runs; in the top frame only unless `frames` says else.
+void install_world_script(WebKitUserContentManager* manager, const std::string& source, const char* world,
+                          WebKitUserContentInjectedFrames frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 
 }  // namespace kestrona::bridge

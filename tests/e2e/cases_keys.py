@@ -40,8 +40,8 @@ def wait_zoom(ctx: Context, run: ShellRun, plain: list[int], zoom: float, how: s
     return shown["sequence"]
 
 
-def start(ctx: Context, extra_env: dict[str, str] | None = None) -> tuple[ShellRun, list[int], object]:
-    run = ctx.launch(scenario=SCENARIO, extra_env=extra_env)
+def start(ctx: Context, extra_env: dict[str, str] | None = None, query: str = "") -> tuple[ShellRun, list[int], object]:
+    run = ctx.launch(scenario=SCENARIO + query, extra_env=extra_env)
     first = ctx.wait_report(run, "geometry", SCENARIO)
     plain = first["viewport"]
     equal(tuple(plain), tuple(v // ctx.scale for v in WINDOW_SIZE), "the viewport at 100 %")
@@ -74,6 +74,21 @@ def keys_the_page_takes_stay_the_pages(ctx: Context):
     equal(sorted(w for w in taken(run) if w != "ctrl+wheel"), ["ctrl+=", "ctrl+p"], "the keys the page took")
 
 
+def ctrl_wheel_the_page_leaves_alone_zooms_and_does_not_scroll(ctx: Context):
+    # A page taller than the window, which the wheel would scroll: with Ctrl the wheel zooms, as
+    # in a browser, and the page stays at its top.
+    run, plain, rect = start(ctx, query="?takes-nothing&scrolling")
+    middle = (rect.x + rect.width // 2, rect.y + rect.height // 2)
+    ctx.desktop.scroll(middle, up=False)
+    wait_zoom(ctx, run, plain, 0.9, "Ctrl and the wheel down")
+    equal([g["scrolled"] for g in reports(run, "geometry") if g["scrolled"]], [], "how far the page scrolled")
+    # Without Ctrl the same turn scrolls it: the page could have scrolled.
+    ctx.desktop.scroll(middle, up=False, modifier=None)
+    poll(lambda: any(g["scrolled"] > 0 for g in reports(run, "geometry")), ctx.left(),
+         f"the page to scroll on a turn without Ctrl (reports: {reports(run, 'geometry')})")
+    equal(taken(run), [], "events the page took")
+
+
 def menu_zoom_items_zoom(ctx: Context):
     run, plain, rect = start(ctx, menu_trace.ENV)
     at = (rect.x + rect.width // 3, rect.y + rect.height // 3)
@@ -94,5 +109,7 @@ def menu_zoom_items_zoom(ctx: Context):
 
 CASES = on_desktops([
     Case("keys-the-page-takes-stay-the-pages", "window", 60, keys_the_page_takes_stay_the_pages),
+    Case("ctrl-wheel-the-page-leaves-alone-zooms-not-scrolls", "window", 60,
+         ctrl_wheel_the_page_leaves_alone_zooms_and_does_not_scroll),
     Case("context-menu-zoom-items-zoom", "window", 60, menu_zoom_items_zoom),
 ], X11, GNOME)

@@ -2,7 +2,8 @@
 // the ladder (zoom_ladder.h), on every page the window shows, the failure page included. As in a
 // browser the page has the first say: a key press or wheel turn the page takes for itself
 // (preventDefault, as a canvas that zooms on Ctrl+wheel or an app that binds the keys does) stays
-// the page's, and the shell zooms only with what the page left alone. Since a page may take every
+// the page's, and the shell zooms only with what the page left alone. A Ctrl-wheel turn the page
+// leaves alone zooms and never scrolls, as in a browser. Since a page may take every
 // zoom key, the context menu offers the same steps (src/window/context_menu/). The page's own zoom
 // script stays off; this is the one zoom the user has.
 #pragma once

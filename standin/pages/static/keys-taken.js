@@ -3,10 +3,15 @@
 // binds Ctrl+P: it cancels Ctrl+P, Ctrl+= (and Ctrl++) and Ctrl with the wheel, and reports each
 // one it took. It leaves Ctrl+- and Ctrl+0 alone. It reports its viewport at the start and after
 // every change, which is how the test sees the page zoom.
+// With ?takes-nothing in its address it takes none of them, and with ?scrolling it is taller than
+// the window, so that the wheel could scroll it.
 (() => {
+  const query = new URLSearchParams(location.search);
+  const takes = !query.has("takes-nothing");
+  if (query.has("scrolling")) document.documentElement.classList.add("scrolling");
   const taken = (what) => Scenario.report({event: "taken", what});
   addEventListener("keydown", (event) => {
-    if (!event.ctrlKey) return;
+    if (!takes || !event.ctrlKey) return;
     const key = event.key.toLowerCase();
     if (key === "p") {
       event.preventDefault();
@@ -17,7 +22,7 @@
     }
   });
   addEventListener("wheel", (event) => {
-    if (!event.ctrlKey) return;
+    if (!takes || !event.ctrlKey) return;
     event.preventDefault();
     taken("ctrl+wheel");
   }, {passive: false});
@@ -25,7 +30,9 @@
   let sequence = 0;
   const geometry = () => Scenario.report({
     event: "geometry", sequence: ++sequence, viewport: [innerWidth, innerHeight], scale: devicePixelRatio,
+    scrolled: scrollY,
   });
   addEventListener("resize", geometry);
+  addEventListener("scroll", geometry);
   Scenario.loaded().then(geometry);
 })();

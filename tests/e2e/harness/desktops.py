@@ -127,10 +127,11 @@ class X11Desktop:
     def key(self, name: str):
         self._xdotool("key", name)
 
-    def scroll(self, at: tuple[int, int], up: bool, modifier: str = "ctrl"):
-        """One step of the wheel at `at` with `modifier` held (xdotool's name of it)."""
+    def scroll(self, at: tuple[int, int], up: bool, modifier: str | None = "ctrl"):
+        """One step of the wheel at `at` with `modifier` held (xdotool's name of it), if any."""
         self.move_pointer(at)
-        self._xdotool("keydown", modifier, "click", "4" if up else "5", "keyup", modifier)
+        step = ["click", "4" if up else "5"]
+        self._xdotool(*(["keydown", modifier, *step, "keyup", modifier] if modifier else step))
 
     def resize(self, window: int, size: tuple[int, int]):
         self._xdotool("windowsize", str(window), str(size[0]), str(size[1]))
@@ -247,8 +248,8 @@ class GnomeDesktop:
     def key(self, name: str):
         self.shell.key(name)
 
-    def scroll(self, at: tuple[int, int], up: bool, modifier: str = "ctrl"):
-        """One step of the wheel at `at` with `modifier` held (xdotool's name of it)."""
+    def scroll(self, at: tuple[int, int], up: bool, modifier: str | None = "ctrl"):
+        """One step of the wheel at `at` with `modifier` held (xdotool's name of it), if any."""
         self.move_pointer(at)
         self.shell.scroll(up, modifier)
 

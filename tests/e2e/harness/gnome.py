@@ -245,16 +245,19 @@ class GnomeShell:
                   f"k.notify_keyval(t, Clutter.KEY_{_MODIFIER_KEYS[name]}, Clutter.KeyState.{state}); "
                   "return true; })()")
 
-    def scroll(self, up: bool, modifier: str):
-        """One step of the wheel where the pointer is, with the modifier (xdotool's name) held."""
-        key = _MODIFIER_KEYS[modifier]
+    def scroll(self, up: bool, modifier: str | None):
+        """One step of the wheel where the pointer is, with the modifier (xdotool's name) held, if
+        any."""
         direction = "UP" if up else "DOWN"
+        press = release = ""
+        if modifier:
+            key = _MODIFIER_KEYS[modifier]
+            press = f"k.notify_keyval(t, Clutter.KEY_{key}, Clutter.KeyState.PRESSED); "
+            release = f"k.notify_keyval(t + 2000, Clutter.KEY_{key}, Clutter.KeyState.RELEASED); "
         self.eval("(() => { const Clutter = imports.gi.Clutter; const k = global._kestronaKeyboard; "
                   "const p = global._kestronaPointer; const t = imports.gi.GLib.get_monotonic_time(); "
-                  f"k.notify_keyval(t, Clutter.KEY_{key}, Clutter.KeyState.PRESSED); "
-                  f"p.notify_discrete_scroll(t + 1000, Clutter.ScrollDirection.{direction}, "
-                  "Clutter.ScrollSource.WHEEL); "
-                  f"k.notify_keyval(t + 2000, Clutter.KEY_{key}, Clutter.KeyState.RELEASED); return true; }})()")
+                  f"{press}p.notify_discrete_scroll(t + 1000, Clutter.ScrollDirection.{direction}, "
+                  f"Clutter.ScrollSource.WHEEL); {release}return true; }})()")
 
     def screenshot(self, path: str, rect=None):
         """The screen, or a rectangle of it, as the Shell's screenshot service takes it (PNG)."""
