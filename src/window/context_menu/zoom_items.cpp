@@ -20,9 +20,9 @@ void on_zoom_reset(GSimpleAction*, GVariant*, gpointer webview) {
     zoom::step_zoom(WEBKIT_WEB_VIEW(webview), ZoomAction::reset);
 }
 
-bool same_level(double a, double b) { return std::abs(a - b) < 0.001; }
+bool same_zoom_level(double a, double b) { return std::abs(a - b) < 0.001; }
 
-WebKitContextMenuItem* zoom_item(const char* name, const char* label, GCallback activate, bool enabled,
+WebKitContextMenuItem* zoom_menu_item(const char* name, const char* label, GCallback activate, bool enabled,
                                  WebKitWebView* webview) {
     g_autoptr(GSimpleAction) action = g_simple_action_new(name, nullptr);
     g_simple_action_set_enabled(action, enabled);
@@ -37,12 +37,12 @@ WebKitContextMenuItem* zoom_item(const char* name, const char* label, GCallback 
 void add_zoom_items(WebKitContextMenu* menu, WebKitWebView* webview) {
     const double level = webkit_web_view_get_zoom_level(webview);
     if (webkit_context_menu_get_n_items(menu) > 0) webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    webkit_context_menu_append(menu, zoom_item(zoom_in_action, "Zoom In", G_CALLBACK(on_zoom_in),
-                                               !same_level(zoom::zoom_in(level), level), webview));
-    webkit_context_menu_append(menu, zoom_item(zoom_out_action, "Zoom Out", G_CALLBACK(on_zoom_out),
-                                               !same_level(zoom::zoom_out(level), level), webview));
-    webkit_context_menu_append(menu, zoom_item(zoom_reset_action, "Reset Zoom", G_CALLBACK(on_zoom_reset),
-                                               !same_level(level, zoom::default_zoom), webview));
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_in_action, "Zoom In", G_CALLBACK(on_zoom_in),
+                                               !same_zoom_level(zoom::zoom_in(level), level), webview));
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_out_action, "Zoom Out", G_CALLBACK(on_zoom_out),
+                                               !same_zoom_level(zoom::zoom_out(level), level), webview));
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_reset_action, "Reset Zoom", G_CALLBACK(on_zoom_reset),
+                                               !same_zoom_level(level, zoom::default_zoom), webview));
 }
 
 }  // namespace kestrona::window::context_menu
