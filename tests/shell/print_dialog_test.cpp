@@ -141,16 +141,48 @@ protected:
     WebKitWebView* view_ = nullptr;  // owned by the window
 };
 
-TEST_F(PrintingWindow, CtrlPOpensTheDialogAtOnceOnAPageThatIsStillLoading) {
+TEST_F(PrintingWindow, CtrlPOpensTheDialogOnAPageThatIsStillLoading) {
     show();
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
     webkit_web_view_load_uri(view_, "kestrona-held:///page");
     ASSERT_TRUE(wait_until("the page's held request", [&] { return !held_requests.empty(); }));
     ASSERT_TRUE(webkit_web_view_is_loading(view_));
 
-    EXPECT_TRUE(press(GTK_WIDGET(view_), GDK_KEY_p, GDK_CONTROL_MASK));
-    // Shown by the key press itself, without a turn of the loop.
-    EXPECT_NE(shown_print_dialog(), nullptr);
+    // The page has the first say; a key it leaves alone comes back to the view and opens the
+    // dialog, with the page's load still in flight.
+    press(GTK_WIDGET(view_), GDK_KEY_p, GDK_CONTROL_MASK);
+    ASSERT_TRUE(wait_until("the print dialog after Ctrl+P", [] { return shown_print_dialog() != nullptr; }));
+    EXPECT_TRUE(webkit_web_view_is_loading(view_));
     expect_dialog_for_window_then_escape();
+}
+
+TEST_F(PrintingWindow, CtrlPThePageTakesOpensNoDialog) {
+    show();
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    bool loaded = false;
+    const gulong handler = g_signal_connect(view_, "load-changed",
+        G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+            if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+        }),
+        &loaded);
+    webkit_web_view_load_html(view_,
+                              "<!doctype html><title>quick search</title><script>"
+                              "addEventListener('keydown', (e) => {"
+                              " if (e.ctrlKey && e.key === 'p') { e.preventDefault(); document.title = 'taken'; }"
+                              " else if (!e.ctrlKey) document.title += ' ' + e.key; });</script>",
+                              "about:blank");
+    ASSERT_TRUE(wait_until("the page to load", [&] { return loaded; }));
+    g_signal_handler_disconnect(view_, handler);
+
+    press(GTK_WIDGET(view_), GDK_KEY_p, GDK_CONTROL_MASK);
+    // The view hands the page one key at a time, the next once the page has answered the one
+    // before: once the page has seen the "a" after it, Ctrl+P has had its answer.
+    press(GTK_WIDGET(view_), GDK_KEY_a, static_cast<GdkModifierType>(0));
+    ASSERT_TRUE(wait_until("the page to take Ctrl+P and see the key after it", [&] {
+        const char* title = webkit_web_view_get_title(view_);
+        return title != nullptr && std::string(title) == "taken a";
+    }));
+    EXPECT_EQ(shown_print_dialog(), nullptr);
 }
 
 // What the test saw of the engine's dialog, read while the dialog runs its own loop.

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -110,10 +111,34 @@ TEST_F(WindowWithView, SizeZoomAndMaximisedStateAreSavedAndTheLastStateOnClose) 
     EXPECT_TRUE(holds(contents(path_), "width=1100")) << contents(path_);
 }
 
-TEST_F(WindowWithView, ZoomKeysAndWheelStepTheViewsLevel) {
-    zoom::watch_zoom_keys(view_);
-    gtk_widget_show_all(window_);
-    ASSERT_TRUE(wait_until("the web view to be mapped", [&] { return gtk_widget_get_mapped(GTK_WIDGET(view_)) != FALSE; }));
+// The zoom keys and the wheel reach the page first; those it leaves alone come back to the view
+// and step its level. The page's answer takes a trip to its process, so each step is waited for.
+class ZoomOnAPage : public WindowWithView {
+protected:
+    void show(const char* html) {
+        zoom::watch_zoom_keys(view_);
+        gtk_widget_show_all(window_);
+        gtk_widget_grab_focus(GTK_WIDGET(view_));
+        webkit_web_view_load_html(view_, html, "https://app.kestrona.test/");
+        ASSERT_TRUE(wait_until("the page to load", [&] { return !webkit_web_view_is_loading(view_); }));
+        ASSERT_TRUE(wait_until("the page's script to run", [&] { return title() == "ready"; }));
+    }
+
+    std::string title() const {
+        const char* title = webkit_web_view_get_title(view_);
+        return title != nullptr ? title : "";
+    }
+
+    ::testing::AssertionResult level_becomes(double level, const std::string& after) {
+        return wait_until("the zoom level " + std::to_string(level) + " after " + after,
+                          [&] { return std::abs(webkit_web_view_get_zoom_level(view_) - level) < 1e-9; });
+    }
+};
+
+constexpr const char* quiet_page = "<body><script>document.title = 'ready';</script></body>";
+
+TEST_F(ZoomOnAPage, KeysAndWheelThePageLeavesAloneStepTheViewsLevel) {
+    show(quiet_page);
     constexpr auto ctrl = GDK_CONTROL_MASK;
     struct Step {
         guint keyval;
@@ -127,14 +152,32 @@ TEST_F(WindowWithView, ZoomKeysAndWheelStepTheViewsLevel) {
         {GDK_KEY_minus, ctrl, 0.9},           {GDK_KEY_KP_0, ctrl, 1.0},
     };
     for (const auto& step : steps) {
-        EXPECT_TRUE(press(step.keyval, static_cast<GdkModifierType>(step.state))) << gdk_keyval_name(step.keyval);
-        EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), step.level) << gdk_keyval_name(step.keyval);
+        press(step.keyval, static_cast<GdkModifierType>(step.state));
+        EXPECT_TRUE(level_becomes(step.level, gdk_keyval_name(step.keyval)));
     }
-    EXPECT_TRUE(scroll(GDK_SCROLL_UP, ctrl));
-    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), 1.1);
-    EXPECT_TRUE(scroll(GDK_SCROLL_DOWN, ctrl));
-    EXPECT_TRUE(scroll(GDK_SCROLL_DOWN, ctrl));
-    EXPECT_DOUBLE_EQ(webkit_web_view_get_zoom_level(view_), 0.9);
+    scroll(GDK_SCROLL_UP, ctrl);
+    EXPECT_TRUE(level_becomes(1.1, "Ctrl and the wheel up"));
+    scroll(GDK_SCROLL_DOWN, ctrl);
+    scroll(GDK_SCROLL_DOWN, ctrl);
+    EXPECT_TRUE(level_becomes(0.9, "Ctrl and the wheel down twice"));
+}
+
+TEST_F(ZoomOnAPage, KeysAndWheelThePageTakesStayThePages) {
+    show("<body><script>"
+         "addEventListener('keydown', (e) => { if (e.ctrlKey && e.key === '=') { e.preventDefault(); "
+         "  document.title += ' key'; } });"
+         "addEventListener('wheel', (e) => { if (e.ctrlKey) { e.preventDefault(); document.title += ' wheel'; } },"
+         "  {passive: false});"
+         "document.title = 'ready';</script></body>");
+    press(GDK_KEY_equal, GDK_CONTROL_MASK);
+    scroll(GDK_SCROLL_UP, GDK_CONTROL_MASK);
+    // The key and the wheel travel to the page apart, so either may arrive first.
+    ASSERT_TRUE(wait_until("the page to take the key and the wheel", [&] {
+        return title() == "ready key wheel" || title() == "ready wheel key";
+    })) << title();
+    // A key it leaves alone, after them: had either zoomed in, this would not land on 90 %.
+    press(GDK_KEY_minus, GDK_CONTROL_MASK);
+    EXPECT_TRUE(level_becomes(0.9, "Ctrl+-, the key the page leaves alone"));
 }
 
 }  // namespace
