@@ -51,9 +51,12 @@ def main(argv) -> int:
     from cases_context_menu import CASES as CONTEXT_MENU_CASES
     from cases_spelling import CASES as SPELLING_CASES
     from cases_sandbox import CASES as SANDBOX_CASES
+    from cases_uploads import CASES as UPLOAD_CASES
+    from cases_accessibility import CASES as ACCESSIBILITY_CASES
     CASES = (CASES + REMEMBERED_CASES + CONTEXT_MENU_CASES + SPELLING_CASES + PRINT_CASES + SESSION_CASES
              + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES
-             + DOWNLOAD_CASES + NOTIFICATION_CASES + SANDBOX_CASES)
+             + DOWNLOAD_CASES + NOTIFICATION_CASES + SANDBOX_CASES + UPLOAD_CASES
+             + ACCESSIBILITY_CASES)
 
     if args.list:
         for case in CASES:
