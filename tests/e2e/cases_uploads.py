@@ -79,7 +79,7 @@ def wait_upload(ctx: Context, run: ShellRun, via: str):
 
 
 def check_uploaded(ctx: Context, run: ShellRun, via: str, path: str, load_id: str):
-    name, contents = os.path.basename(path), open(path, "rb").read()
+    name, contents = os.path.basename(path), pathlib.Path(path).read_bytes()
     upload = wait_upload(ctx, run, via)
     equal((upload.field, upload.filename), ("file", name), f"the form field and file name of the upload via {via}")
     equal(len(upload.data), len(contents), f"the size of the file uploaded via {via}")
@@ -226,10 +226,21 @@ def dropped_file_is_uploaded_and_a_drop_elsewhere_stays(ctx: Context):
     check_uploaded(ctx, run, "attach", path, layout["loadId"])
     report = run.wait_result(lambda d: d.get("event") == "uploaded", ctx.left(), "the page's report of the drop").data
     equal(report["href"], ctx.session.address("/scenario/composer"), "the page's address after both drops")
-    # Popups (the attach button's tooltip under the pointer, the toolkit's drag helper) are no windows.
-    with x11.Grabber(ctx.session.display) as grabber:
-        popups = {w for w, _ in grabber.viewable_top_levels(override_redirect=True)}
-    equal([w for w in ctx.desktop.windows_of(run.pid) if w not in popups], [window], "the shell's windows")
+    # Popups (the attach button's tooltip, the toolkit's drag helper) are no windows; the tooltip
+    # comes and goes with the pointer, which leaves the page for the drag source.
+    away = ctx.desktop.info(source.window).rect
+    ctx.desktop.move_pointer((away.x + away.width // 2, away.y + away.height // 2))
+
+    def top_levels():
+        shown = ctx.desktop.windows_of(run.pid)
+        with x11.Grabber(ctx.session.display) as grabber:
+            popups = {w for w, _ in grabber.viewable_top_levels(override_redirect=True)}
+        return [w for w in shown if w not in popups]
+
+    try:
+        poll(lambda: top_levels() == [window], ctx.left(), "the shell's windows to be its window alone")
+    except Timeout as timeout:
+        raise AssertionError(f"{timeout}: {top_levels()}") from None
     equal(run.launchers.calls(), [], "launcher calls")
     no_requests_to_other_host(ctx, run)
 
