@@ -48,12 +48,14 @@ def main(argv) -> int:
     from cases_downloads import CASES as DOWNLOAD_CASES
     from cases_notifications import CASES as NOTIFICATION_CASES
     from cases_worker_notifications import CASES as WORKER_NOTIFICATION_CASES
+    from cases_unread import CASES as UNREAD_CASES
     from cases_print import CASES as PRINT_CASES
     from cases_context_menu import CASES as CONTEXT_MENU_CASES
     from cases_spelling import CASES as SPELLING_CASES
     CASES = (CASES + REMEMBERED_CASES + CONTEXT_MENU_CASES + SPELLING_CASES + PRINT_CASES + SESSION_CASES
              + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES
-             + DOWNLOAD_CASES + NOTIFICATION_CASES + WORKER_NOTIFICATION_CASES)
+             + DOWNLOAD_CASES + NOTIFICATION_CASES + WORKER_NOTIFICATION_CASES
+             + UNREAD_CASES)
 
     if args.list:
         for case in CASES:
