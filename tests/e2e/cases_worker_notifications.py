@@ -1,8 +1,9 @@
 """End-to-end cases of the notifications a page's service worker shows (a team chat shows its
-notifications so), on GNOME's message list: filed under the launcher's name, replaced by tag, and
-activated from the list while the window is minimised, which brings the window to the front with
-the focus and runs the worker's notificationclick. And a page notification that GNOME refuses
-because it knows no launcher entry of the application id: it still reaches the desktop.
+notifications so), on GNOME's message list and, on X11, at a recording freedesktop notification
+service: filed under the launcher's name, replaced by tag, and activated while the window is
+minimised, which brings the window to the front with the focus and runs the worker's
+notificationclick. And a page notification that GNOME refuses because it knows no launcher entry
+of the application id: it still reaches the desktop, and a click on it reaches the page.
 
 The stand-in's page registers the application's service worker (`standin/pages/static/
 service-worker.js`), asks for the permission on a click, and hands the worker one notification
@@ -16,9 +17,10 @@ import os
 import shutil
 
 from cases import GNOME, Case, Context, check, equal
+from cases_instance import minimise, start, wait_active
 from cases_notifications import ask_permission as ask_page_permission
 from cases_notifications import PAGE, activate, loaded, page_event, step
-from harness.desktops import GnomeDesktop
+from harness.notifications import NotificationService
 from harness.waiting import poll
 
 SCENARIO = "worker-notifications"
@@ -100,6 +102,35 @@ def worker_notifications_listed_replaced_and_clicked(ctx: Context):
     wait_listed(ctx, [("Kestrona", LAUNCHER, *SECOND)], "the message list after the click")
 
 
+def worker_notifications_at_a_freedesktop_service(ctx: Context):
+    """On X11, with a recording freedesktop notification service on the session bus: the engine's
+    notifications for the worker reach it filed under the application, the same tag replaces, and
+    the desktop's report of a click brings the minimised window back and reaches the worker."""
+    service = NotificationService(os.path.join(ctx.session.workdir, f"worker-{len(ctx.runs)}"), ctx.left())
+    ctx.cleanups.append(service.stop)
+    run = start(ctx, [], service.bus, first_page=f"/scenario/{SCENARIO}")
+    equal(reported(ctx, run, "load", "the page to load with its service worker")["worker"], "activated",
+          "the service worker's state")
+    equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
+
+    worker_step(ctx, run, "show")
+    first = service.wait(lambda n: n["summary"] == FIRST[0], ctx.left(), "the worker's notification")
+    equal((first["app"], first["icon"], first["desktopEntry"], first["body"]),
+          ("Kestrona", "app.kestrona.desktop", "app.kestrona.desktop", FIRST[1]), "the worker's notification")
+    worker_step(ctx, run, "replace")
+    second = service.wait(lambda n: n["summary"] == SECOND[0], ctx.left(), "the notification of the same tag")
+    equal(second["id"], first["id"], "the id of the notification that replaces the first")
+
+    window = ctx.the_window(run)
+    minimise(ctx, window)
+    worker_step(ctx, run, "mention")
+    mention = service.wait(lambda n: n["summary"] == MENTION[0], ctx.left(), "the mention")
+    service.activate(mention)
+    click = reported(ctx, run, "notificationclick", "the worker's notificationclick", title=MENTION[0])
+    equal(click["tag"], "mention", "the tag of the clicked notification")
+    wait_active(ctx, window, "after a click on the worker's notification")
+
+
 def gnome_knows_launcher(ctx: Context) -> bool:
     return ctx.session.gnome.eval(
         f"imports.gi.Shell.AppSystem.get_default().lookup_app({json.dumps(LAUNCHER)}) !== null") is True
@@ -136,6 +167,8 @@ def page_notification_without_a_launcher_entry(ctx: Context):
 
 
 CASES = [
+    Case("worker-notifications-at-a-freedesktop-service", "notifications", 60,
+         worker_notifications_at_a_freedesktop_service),
     Case("worker-notifications-listed-replaced-and-clicked@gnome", "notifications-gnome", 120,
          worker_notifications_listed_replaced_and_clicked, GNOME),
     Case("notification-without-a-launcher-entry@gnome", "notifications-gnome", 120,
