@@ -3,6 +3,7 @@
 #include "platform/glib/thread_handover.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -78,6 +79,7 @@ struct NotificationTraffic::State {
     std::set<guint32> notify_calls;                 // serials of this process's Notify calls
     std::map<guint32, std::string> shown;           // freedesktop id -> the service that gave it
     std::map<guint32, std::string> gtk_calls;       // serial of an AddNotification -> its id
+    GVariant* capabilities = nullptr;  // the freedesktop service's answer to GetCapabilities, "(as)"
 
     // The watch's thread only; emptied when the watch ends.
     TrafficHandlers handlers;
@@ -87,6 +89,7 @@ struct NotificationTraffic::State {
     State& operator=(const State&) = delete;
     ~State() {
         if (context != nullptr) g_main_context_unref(context);
+        if (capabilities != nullptr) g_variant_unref(capabilities);
     }
 
     void post(std::function<void(TrafficHandlers&)> report, const std::shared_ptr<State>& self) {
@@ -112,7 +115,25 @@ namespace {
 
 using Shared = std::shared_ptr<NotificationTraffic::State>;
 
-GDBusMessage* sent(NotificationTraffic::State& state, GDBusMessage* message) {
+GDBusMessage* sent(NotificationTraffic::State& state, GDBusConnection* bus, GDBusMessage* message) {
+    if (is_call(message, freedesktop_interface, "GetCapabilities")) {
+        // The engine asks the service at its first notification and gives it 20 ms; a service
+        // that answers later (starting, or on a busy machine) costs every notification of the
+        // page's worker until the program ends. Once the service has told this process, the
+        // question goes to the process itself, and the filter answers it with what the service
+        // said (received() below).
+        const gchar* self = g_dbus_connection_get_unique_name(bus);
+        {
+            const std::lock_guard guard(state.lock);
+            if (state.capabilities == nullptr || self == nullptr) return message;
+        }
+        g_autoptr(GError) error = nullptr;
+        GDBusMessage* asking_self = g_dbus_message_copy(message, &error);
+        if (asking_self == nullptr) return message;
+        g_dbus_message_set_destination(asking_self, self);
+        g_object_unref(message);
+        return asking_self;
+    }
     if (is_call(message, freedesktop_interface, "Notify")) {
         GDBusMessage* filed = file_under_application(message, state.identity);
         const std::lock_guard guard(state.lock);
@@ -140,6 +161,24 @@ GDBusMessage* sent(NotificationTraffic::State& state, GDBusMessage* message) {
         return asking;
     }
     return message;
+}
+
+// The engine's question about the service's capabilities, sent to this process (sent() above):
+// answered at once from the service's own answer, and kept from the process's objects.
+bool answered_for_service(NotificationTraffic::State& state, GDBusConnection* bus, GDBusMessage* message) {
+    const gchar* self = g_dbus_connection_get_unique_name(bus);
+    if (!is_call(message, freedesktop_interface, "GetCapabilities") || self == nullptr ||
+        !is(g_dbus_message_get_sender(message), self)) {
+        return false;
+    }
+    g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(message);
+    {
+        const std::lock_guard guard(state.lock);
+        if (state.capabilities == nullptr) return false;
+        g_dbus_message_set_body(reply, state.capabilities);
+    }
+    g_dbus_connection_send_message(bus, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+    return true;
 }
 
 void received(NotificationTraffic::State& state, const Shared& shared, GDBusMessage* message) {
@@ -190,11 +229,25 @@ void received(NotificationTraffic::State& state, const Shared& shared, GDBusMess
     }
 }
 
-GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
+GDBusMessage* filter(GDBusConnection* bus, GDBusMessage* message, gboolean incoming, gpointer data) {
     const Shared& shared = *static_cast<Shared*>(data);
-    if (!incoming) return sent(*shared, message);
+    if (!incoming) return sent(*shared, bus, message);
+    if (answered_for_service(*shared, bus, message)) {
+        g_object_unref(message);
+        return nullptr;
+    }
     received(*shared, shared, message);
     return message;
+}
+
+// The service's capabilities, asked once when the watch starts; the question also starts a
+// service the bus starts on demand, before the engine's first notification needs it.
+void on_capabilities(GObject* bus, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Shared> shared(static_cast<Shared*>(data));
+    g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
+    if (reply == nullptr) return;
+    const std::lock_guard guard((*shared)->lock);
+    if ((*shared)->capabilities == nullptr) (*shared)->capabilities = g_variant_ref(reply);
 }
 
 }  // namespace
@@ -207,6 +260,9 @@ NotificationTraffic::NotificationTraffic(GDBusConnection* bus, ApplicationIdenti
     // The filter holds the state until GDBus says it will not run again.
     filter_ = g_dbus_connection_add_filter(bus_, filter, new Shared(state_),
                                            +[](gpointer data) { delete static_cast<Shared*>(data); });
+    g_dbus_connection_call(bus_, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                           freedesktop_interface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_capabilities, new Shared(state_));
 }
 
 NotificationTraffic::~NotificationTraffic() {

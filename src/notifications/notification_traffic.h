@@ -10,8 +10,12 @@
 // A filter on the connection sees every message the process sends and receives. It files every
 // freedesktop notification of this process under the application (its launcher's name, icon and
 // entry), keeps the ids the desktop gave them, reports a click on one (its default action), and
-// asks GNOME for an answer to each GNotification and reports a refusal. The filter runs on GDBus's
-// own thread; what it reports reaches the handlers on the thread that made the watch.
+// asks GNOME for an answer to each GNotification and reports a refusal. The engine gives the
+// freedesktop service 20 ms to tell its capabilities at the first notification and shows none for
+// the rest of the program's life when it answers later; the watch asks the service itself when it
+// starts (which also starts a service the bus starts on demand) and answers the engine's question
+// with that answer at once. The filter runs on GDBus's own thread; what it reports reaches the
+// handlers on the thread that made the watch.
 #pragma once
 
 #include <gio/gio.h>

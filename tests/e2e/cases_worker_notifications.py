@@ -114,6 +114,7 @@ def worker_notifications_at_a_freedesktop_service(ctx: Context):
     equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
 
     worker_step(ctx, run, "show")
+    reported(ctx, run, "shown", "the worker to show its notification", title=FIRST[0])
     first = service.wait(lambda n: n["summary"] == FIRST[0], ctx.left(), "the worker's notification")
     equal((first["app"], first["icon"], first["desktopEntry"], first["body"]),
           ("Kestrona", "app.kestrona.desktop", "app.kestrona.desktop", FIRST[1]), "the worker's notification")
