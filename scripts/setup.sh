@@ -30,8 +30,11 @@ packages=(
   xdg-utils desktop-file-utils
   # a spelling dictionary, so that spell checking is on when the shell runs here
   hunspell-en-us
-  # packaging checks
-  appstream
+  # packaging checks; apparmor's parser checks the package's AppArmor profile
+  appstream apparmor
+  # the web engine's process sandbox (the engine's package depends on both; named because the
+  # shell refuses to start without them)
+  bubblewrap xdg-dbus-proxy
   # fuzzing
   clang-19 libclang-rt-19-dev
 )
