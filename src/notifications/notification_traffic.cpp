@@ -75,7 +75,7 @@ struct NotificationTraffic::State {
     ApplicationIdentity identity;
     GMainContext* context = nullptr;  // a reference of our own
 
-    std::mutex lock;  // the filter's thread; the watch's thread only on destruction
+    std::mutex lock;  // over what follows up to the handlers: the filter's thread and the watch's
     std::set<guint32> notify_calls;                 // serials of this process's Notify calls
     std::map<guint32, std::string> shown;           // freedesktop id -> the service that gave it
     std::map<guint32, std::string> gtk_calls;       // serial of an AddNotification -> its id
@@ -121,7 +121,7 @@ GDBusMessage* sent(NotificationTraffic::State& state, GDBusConnection* bus, GDBu
         // that answers later (starting, or on a busy machine) costs every notification of the
         // page's worker until the program ends. Once the service has told this process, the
         // question goes to the process itself, and the filter answers it with what the service
-        // said (received() below).
+        // said (answered_for_service() below).
         const gchar* self = g_dbus_connection_get_unique_name(bus);
         {
             const std::lock_guard guard(state.lock);
