@@ -417,6 +417,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             downloads.serve(self, path[len("/download/"):], url.query)
         elif path.startswith("/static/"):
             self._page(path[1:])
+        elif path == "/service-worker.js":
+            # At the root, so that its scope is every page of the application.
+            self._page("static/service-worker.js")
         elif path.startswith("/scenario/"):
             self._page(path[1:] + ".html")
         elif path == SIGN_IN_PATH:
