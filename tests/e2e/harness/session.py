@@ -185,7 +185,9 @@ class Session:
         return env
 
     def launch(self, program: str, args: list[str] | None = None,
-               extra_env: dict[str, str] | None = None, interactive: bool = False) -> "ShellRun":
+               extra_env: dict[str, str | None] | None = None, interactive: bool = False) -> "ShellRun":
+        """Starts the program with the quiet desktop's environment and `extra_env` over it (a
+        variable given None is left out)."""
         self._runs += 1
         rundir = os.path.join(self.workdir, f"run-{self._runs}")
         os.makedirs(rundir)
@@ -193,6 +195,7 @@ class Session:
         env = self._base_env(os.path.join(rundir, "home"))
         env["PATH"] = launchers.bin + ":" + env["PATH"]
         env.update(extra_env or {})
+        env = {name: value for name, value in env.items() if value is not None}
         return ShellRun(program, args or [], env, rundir, launchers, self.server, interactive)
 
 
