@@ -3,7 +3,8 @@
 target="_blank", a Ctrl-, Shift- or middle click on a link, and a window.open from a click. One of
 another host goes to the launcher exactly once, with the address as the URL parser writes it, and
 the window stays where it was; one on the application host loads in the window; the page's own
-window.open calls on load open nothing; and there is never a second window. Every case runs on
+window.open calls on load open nothing; one click opens at most one thing, however many windows
+the page's handler asks for; and there is never a second window. Every case runs on
 the plain chat page and on its twin whose content-security policy forbids the bridge's scheme.
 On X11."""
 
@@ -41,7 +42,7 @@ def opens_in_the_browser_once(scenario: str, element: str, path: str, button: in
         address = f"https://{ctx.other}{path}"
         ctx.desktop.click(centre(rect, layout["links"][element], layout["scale"]), button=button, modifier=modifier)
         ctx.wait_launch(run, address)
-        if element == "open-away":
+        if element.startswith("open-"):
             equal(ctx.wait_report(run, "window-open", scenario)["isNull"], True, "what window.open returned")
         ctx.session.server.open_gate(scenario)
         report = ctx.wait_report(run, "stayed", scenario)
@@ -83,5 +84,8 @@ CASES = [Case(f"{name}{'-strict-policy' if page.endswith('-strict') else ''}", "
              ("middle-click-on-target-blank-opens-in-browser-once",
               opens_in_the_browser_once(page, "blank-away", REPORT, button=MIDDLE)),
              ("window-open-from-a-click-opens-in-browser-once", opens_in_the_browser_once(page, "open-away", WINDOW_OPEN)),
+             # One click, three window.open calls: one opening, as a browser allows one pop-up.
+             ("three-window-opens-from-one-click-open-the-first-once",
+              opens_in_the_browser_once(page, "open-many", "/chat/many?n=1")),
              ("target-blank-link-on-the-host-loads-in-the-window", link_on_the_host_loads_in_the_window(page)),
          ]]

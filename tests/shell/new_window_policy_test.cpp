@@ -51,5 +51,22 @@ TEST(NewWindowPolicy, AScriptOnItsOwnOpensNothing) {
     }
 }
 
+TEST(NewWindowPolicy, OneOpeningPerActionOfAPerson) {
+    constexpr std::int64_t second = PersonsActions::action_lifetime_us;
+    PersonsActions actions;
+    EXPECT_TRUE(actions.take(0));  // a person's request the view saw no press for
+    EXPECT_FALSE(actions.take(10));
+    actions.acted();
+    EXPECT_TRUE(actions.take(20));
+    EXPECT_FALSE(actions.take(30));  // the same click's second and third window.open
+    EXPECT_FALSE(actions.take(40));
+    EXPECT_FALSE(actions.take(20 + second - 1));  // from a timer of the same click
+    EXPECT_TRUE(actions.take(20 + second));       // later: an action the view did not see
+    actions.acted();
+    actions.acted();  // two presses before the page asked: still one opening
+    EXPECT_TRUE(actions.take(20 + second + 1));
+    EXPECT_FALSE(actions.take(20 + second + 2));
+}
+
 }  // namespace
 }  // namespace kestrona::window

@@ -10,7 +10,13 @@
 namespace kestrona::window {
 namespace {
 
-constexpr const char* new_window_host_key = "kestrona-new-window-host";
+constexpr const char* answers_key = "kestrona-new-window-answers";
+
+// What answering the view's requests needs, for as long as the view lives.
+struct Answers {
+    std::string app_host;
+    PersonsActions actions;
+};
 
 struct HeldLoad {
     glib::GObjectPtr<WebKitWebView> webview;
@@ -28,14 +34,16 @@ gboolean load_held_address(gpointer data) {
 void delete_held_address(gpointer data) { delete static_cast<HeldLoad*>(data); }
 
 void answer_new_window(WebKitWebView* webview, WebKitNavigationAction* action) {
-    const auto* host = static_cast<const std::string*>(g_object_get_data(G_OBJECT(webview), new_window_host_key));
+    auto* answers = static_cast<Answers*>(g_object_get_data(G_OBJECT(webview), answers_key));
     const char* address = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     // window.open() without an address asks for an empty window: there is nothing to go to.
-    if (host == nullptr || address == nullptr || *address == '\0') return;
+    if (answers == nullptr || address == nullptr || *address == '\0') return;
     const auto target = navigation_target(address);
     if (!target) return;
     const bool from_person = webkit_navigation_action_is_user_gesture(action) != FALSE;
-    switch (judge_new_window(*target, from_person, *host)) {
+    const NewWindowOutcome outcome = judge_new_window(*target, from_person, answers->app_host);
+    if (outcome == NewWindowOutcome::nothing || !answers->actions.take(g_get_monotonic_time())) return;
+    switch (outcome) {
         case NewWindowOutcome::nothing:
             break;
         case NewWindowOutcome::open_in_browser:
@@ -48,6 +56,16 @@ void answer_new_window(WebKitWebView* webview, WebKitNavigationAction* action) {
                             delete_held_address);
             break;
     }
+}
+
+// A press reaches the view before the page acts on it, so the page's requests that follow belong
+// to it. Never stops the press.
+gboolean on_person_acts(GtkWidget* widget, GdkEvent* event, gpointer) {
+    if (event->type == GDK_TOUCH_UPDATE || event->type == GDK_TOUCH_END || event->type == GDK_TOUCH_CANCEL) {
+        return FALSE;
+    }
+    if (auto* answers = static_cast<Answers*>(g_object_get_data(G_OBJECT(widget), answers_key))) answers->actions.acted();
+    return FALSE;
 }
 
 gboolean on_new_window_decision(WebKitWebView* webview, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -66,12 +84,15 @@ GtkWidget* on_create_view(WebKitWebView* webview, WebKitNavigationAction* action
     return nullptr;
 }
 
-void delete_new_window_host(gpointer host) { delete static_cast<std::string*>(host); }
+void delete_answers(gpointer answers) { delete static_cast<Answers*>(answers); }
 
 }  // namespace
 
 void answer_new_window_requests(WebKitWebView* webview, std::string_view app_host) {
-    g_object_set_data_full(G_OBJECT(webview), new_window_host_key, new std::string(app_host), delete_new_window_host);
+    g_object_set_data_full(G_OBJECT(webview), answers_key, new Answers{std::string(app_host), {}}, delete_answers);
+    g_signal_connect(webview, "button-press-event", G_CALLBACK(on_person_acts), nullptr);
+    g_signal_connect(webview, "key-press-event", G_CALLBACK(on_person_acts), nullptr);
+    g_signal_connect(webview, "touch-event", G_CALLBACK(on_person_acts), nullptr);
     g_signal_connect(webview, "decide-policy", G_CALLBACK(on_new_window_decision), nullptr);
     g_signal_connect(webview, "create", G_CALLBACK(on_create_view), nullptr);
 }

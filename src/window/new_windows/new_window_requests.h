@@ -3,7 +3,7 @@
 // for a link whose target names another browsing context, and the request for a new view that a
 // page's window.open makes. Neither depends on the page reaching the bridge, so a page whose
 // content-security policy shuts the bridge out is answered the same. No view or window is ever
-// created.
+// created, and one press of a button or a key opens at most one thing.
 #pragma once
 
 #include <webkit2/webkit2.h>

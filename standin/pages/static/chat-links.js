@@ -32,8 +32,14 @@
     Scenario.report({event: "window-open", isNull: opened === null});
   });
 
+  // A page that makes the most of one click: three windows for it.
+  document.getElementById("open-many").addEventListener("click", () => {
+    const opened = [1, 2, 3].map((n) => window.open("https://{{OTHER_HOST}}/chat/many?n=" + n));
+    Scenario.report({event: "window-open", isNull: opened.every((w) => w === null)});
+  });
+
   Scenario.loaded().then(async () => {
-    const ids = ["blank-away", "plain-away", "blank-home", "open-away"];
+    const ids = ["blank-away", "plain-away", "blank-home", "open-away", "open-many"];
     await Scenario.report({
       event: "layout", scale: devicePixelRatio, viewport: [innerWidth, innerHeight],
       links: Object.fromEntries(ids.map((id) => [id, rect(id)])),
