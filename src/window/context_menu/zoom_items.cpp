@@ -10,7 +10,9 @@ namespace {
 
 using zoom::ZoomAction;
 
-void on_zoom_in(GSimpleAction*, GVariant*, gpointer webview) { zoom::step_zoom(WEBKIT_WEB_VIEW(webview), ZoomAction::in); }
+void on_zoom_in(GSimpleAction*, GVariant*, gpointer webview) {
+    zoom::step_zoom(WEBKIT_WEB_VIEW(webview), ZoomAction::in);
+}
 
 void on_zoom_out(GSimpleAction*, GVariant*, gpointer webview) {
     zoom::step_zoom(WEBKIT_WEB_VIEW(webview), ZoomAction::out);
@@ -36,7 +38,9 @@ WebKitContextMenuItem* zoom_menu_item(const char* name, const char* label, GCall
 
 void add_zoom_items(WebKitContextMenu* menu, WebKitWebView* webview) {
     const double level = webkit_web_view_get_zoom_level(webview);
-    if (webkit_context_menu_get_n_items(menu) > 0) webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    if (webkit_context_menu_get_n_items(menu) > 0) {
+        webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    }
     webkit_context_menu_append(menu, zoom_menu_item(zoom_in_action, "Zoom In", G_CALLBACK(on_zoom_in),
                                                !same_zoom_level(zoom::zoom_in(level), level), webview));
     webkit_context_menu_append(menu, zoom_menu_item(zoom_out_action, "Zoom Out", G_CALLBACK(on_zoom_out),

@@ -64,15 +64,17 @@ gboolean on_person_acts(GtkWidget* widget, GdkEvent* event, gpointer) {
     if (event->type == GDK_TOUCH_UPDATE || event->type == GDK_TOUCH_END || event->type == GDK_TOUCH_CANCEL) {
         return FALSE;
     }
-    if (auto* answers = static_cast<Answers*>(g_object_get_data(G_OBJECT(widget), answers_key))) answers->actions.acted();
+    if (auto* answers = static_cast<Answers*>(g_object_get_data(G_OBJECT(widget), answers_key))) {
+        answers->actions.acted();
+    }
     return FALSE;
 }
 
-gboolean on_new_window_decision(WebKitWebView* webview, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer) {
+gboolean on_new_window_decision(WebKitWebView* webview, WebKitPolicyDecision* decision,
+                                WebKitPolicyDecisionType type, gpointer) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-    answer_new_window(webview, webkit_navigation_policy_decision_get_navigation_action(
-                           WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    answer_new_window(webview, webkit_navigation_policy_decision_get_navigation_action(navigation));
     // Answered here, so the engine never goes on to ask for a view.
     webkit_policy_decision_ignore(decision);
     return TRUE;
