@@ -185,14 +185,19 @@ class Session:
         return env
 
     def launch(self, program: str, args: list[str] | None = None,
-               extra_env: dict[str, str] | None = None, interactive: bool = False) -> "ShellRun":
+               extra_env: dict[str, str | None] | None = None, interactive: bool = False) -> "ShellRun":
         self._runs += 1
         rundir = os.path.join(self.workdir, f"run-{self._runs}")
         os.makedirs(rundir)
         launchers = Launchers(rundir)
         env = self._base_env(os.path.join(rundir, "home"))
         env["PATH"] = launchers.bin + ":" + env["PATH"]
-        env.update(extra_env or {})
+        # A value of None takes the variable out of the quiet desktop's environment.
+        for name, value in (extra_env or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         return ShellRun(program, args or [], env, rundir, launchers, self.server, interactive)
 
 
