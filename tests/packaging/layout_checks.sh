@@ -82,7 +82,7 @@ check_layout() {
   for lang in "${shipped_languages[@]}"; do
     catalogue=$root/share/locale/$lang/LC_MESSAGES/kestrona-desktop.mo
     [ -f "$catalogue" ] || continue
-    msgunfmt "$catalogue" 2> /dev/null | grep -q "^\"Language: $lang\\\\n\"" \
+    grep -q "^\"Language: $lang\\\\n\"" <<< "$(msgunfmt "$catalogue" 2> /dev/null)" \
       || fail "share/locale/$lang/LC_MESSAGES/kestrona-desktop.mo is not a catalogue of $lang"
   done
 
