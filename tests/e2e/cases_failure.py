@@ -317,18 +317,21 @@ def failure_page_in_the_users_language(language: dict[str, str], tag: str, direc
             run, window = launch(ctx, env={**recovery_trace.ENV, **language, **screen_reader.env})
             wanted = headline.format(host=ctx.app)
 
-            def shown(tree: list[Node]) -> bool:
-                return any(n.role == "heading" and wanted in (n.name + n.text) for n in tree)
+            def complete(tree: list[Node]) -> bool:
+                """The whole page, counting down from 4 seconds or more: the shell's own retries
+                then leave time for the checks and Try again below."""
+                buttons = {n.name for n in tree if n.role == "push button"}
+                counted = re.search(countdown_pattern, " ".join(n.name + " " + n.text for n in tree))
+                return (any(n.role == "heading" and wanted in (n.name + n.text) for n in tree)
+                        and {retry, close, maximise} <= buttons and counted is not None and int(counted[1]) >= 4)
 
-            tree = screen_reader.wait_for(run.pid, shown, ctx.left(), f"the failure page's headline {wanted!r}")
-            documents = [n for n in tree if n.role == "document web"]
-            check(documents, "no document in the tree")
-            equal(documents[0].locale.replace("_", "-").split(".")[0], tag, "the page's language")
-            text = " ".join(n.name + " " + n.text for n in tree)
-            check(re.search(countdown_pattern, text), f"no countdown matching {countdown_pattern!r} in {text!r}")
+            tree = screen_reader.wait_for(run.pid, complete, ctx.left(),
+                                          f"the failure page with {wanted!r}, its buttons {retry!r}, {maximise!r} "
+                                          f"and {close!r} and a countdown from 4 seconds or more")
+            # The page's language, as its elements carry it from the document's lang.
+            page = [n for n in tree if n.role in ("heading", "paragraph", "push button")]
+            equal(sorted({n.locale for n in page}), [tag], "the language of the page's headline, text and buttons")
             buttons = {n.name: n for n in tree if n.role == "push button"}
-            check(retry in buttons and close in buttons and maximise in buttons,
-                  f"the buttons {sorted(buttons)} lack {retry!r}, {maximise!r} or {close!r}")
             facts = display.window_facts(ctx.session.display, window)
             equal(facts.wm_name, TITLE, "the window's title")
 
@@ -347,15 +350,21 @@ def failure_page_in_the_users_language(language: dict[str, str], tag: str, direc
             ctx.desktop.click((maximise_at, facts.y + TITLE_BAR_HEIGHT // 2))
             poll(lambda: ctx.desktop.info(window).maximized, ctx.left(), "the window maximised by its button")
 
-            # Try again, pressed as a screen reader presses it, loads the start page.
+            # Try again, pressed as a screen reader presses it, loads the start page, before the
+            # shell's own next retry.
+            before = len(recovery_trace.decisions(run))
             ctx.session.server.set_https("up")
             screen_reader.press(run.pid, "push button", retry, ctx.left())
             request = run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after Try again")
             equal(request.line(), f"GET /login?{START_QUERY}", "the request of Try again")
             ctx.wait_loaded(run)
+            equal([d for d in recovery_trace.decisions(run)[before:] if d.startswith("retry of")], [],
+                  "the shell's own retries while Try again was pressed")
             wait_handler_registered(ctx, run)
             applications = os.path.join(run.env["XDG_DATA_HOME"], "applications")
-            for name in os.listdir(applications):
+            entries = [name for name in os.listdir(applications) if name.endswith(".desktop")]
+            check(entries, f"no handler entry in {applications}")
+            for name in entries:
                 with open(os.path.join(applications, name), encoding="utf-8") as f:
                     entry = f.read()
                 check("Name=Kestrona\n" in entry and "[" + tag.split("-")[0] + "]" not in entry,
@@ -374,13 +383,13 @@ CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
     ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),
     ("reload-keys-reload", 45, reload_keys_reload_the_page),
-    ("failure-page-in-german", 60, failure_page_in_the_users_language(
+    ("failure-page-in-german", 75, failure_page_in_the_users_language(
         GERMAN, "de", "ltr", "Kestrona kann {host} nicht erreichen", "Erneut versuchen",
-        r"Erneuter Versuch in \d+ Sekunden?", "Schließen", "Maximieren")),
-    ("failure-page-in-arabic", 60, failure_page_in_the_users_language(
+        r"Erneuter Versuch in (\d+) Sekunden?", "Schließen", "Maximieren")),
+    ("failure-page-in-arabic", 75, failure_page_in_the_users_language(
         ARABIC, "ar", "rtl", "لا يستطيع Kestrona الوصول إلى {host}", "أعِد المحاولة",
-        r"إعادة المحاولة خلال \d+", "أغلق", "كبّر")),
-    ("failure-page-in-english-for-a-language-without-catalogue", 60, failure_page_in_the_users_language(
-        SWEDISH, "en", "ltr", "Kestrona can't reach {host}", "Try again", r"Trying again in \d+ seconds?",
+        r"إعادة المحاولة خلال (\d+)", "أغلق", "كبّر")),
+    ("failure-page-in-english-for-a-language-without-catalogue", 75, failure_page_in_the_users_language(
+        SWEDISH, "en", "ltr", "Kestrona can't reach {host}", "Try again", r"Trying again in (\d+) seconds?",
         "Close", "Maximise")),
 ]]

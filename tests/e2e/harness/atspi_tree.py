@@ -88,7 +88,14 @@ def main():
         return 1
     if len(sys.argv) > 2 and sys.argv[2] == "press":
         role, name = sys.argv[3], sys.argv[4]
-        found = walk(app, 0, lambda n, _: n.get_role_name() == role and (n.get_name() or "") == name)
+
+        def wanted(node, _depth) -> bool:
+            try:
+                return node.get_role_name() == role and (node.get_name() or "") == name
+            except gi.repository.GLib.Error:
+                return False  # an object that went away while the tree was read
+
+        found = walk(app, 0, wanted)
         if found is None:
             print(json.dumps({"error": f"no {role} named {name!r}"}))
             return 1
@@ -101,7 +108,7 @@ def main():
         try:
             nodes.append(describe(node, depth))
         except gi.repository.GLib.Error:
-            pass
+            pass  # an object that went away while the tree was read
         return False
 
     walk(app, 0, visit)
