@@ -60,6 +60,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/kestrona.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${KESTRONA_APP_ID}.svg)
 
+# The AppArmor profile that lets the web sandbox create user namespaces where AppArmor keeps them
+# from programs without a profile. It is shipped beside the program, not under /etc/apparmor.d: the
+# package's postinst puts it there only where the system's parser knows its rule.
+install(FILES ${packaging_dir}/apparmor/kestrona
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/${KESTRONA_PACKAGE_NAME}/apparmor)
+
 # The Debian package.
 set(CPACK_PACKAGE_NAME ${KESTRONA_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Kestrona")
@@ -82,4 +88,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, desktop-file-utils")
 # Spell checking in the page's text fields uses the system's hunspell dictionaries; without one
 # it stays off, so a dictionary is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us | hunspell-dictionary")
+# The web engine runs its pages in bubblewrap, with xdg-dbus-proxy filtering their bus; the engine's
+# package depends on both already, and the shell refuses to start without them.
+string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", bubblewrap, xdg-dbus-proxy")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_dir}/apparmor/postinst ${packaging_dir}/apparmor/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

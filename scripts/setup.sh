@@ -30,8 +30,11 @@ packages=(
   xdg-utils desktop-file-utils
   # a spelling dictionary, so that spell checking is on when the shell runs here
   hunspell-en-us
-  # packaging checks
-  appstream
+  # packaging checks; apparmor's parser checks the package's AppArmor profile
+  appstream apparmor
+  # the web engine's process sandbox (the engine's package depends on both; named because the
+  # shell refuses to start without them)
+  bubblewrap xdg-dbus-proxy
   # the shell's translations: xgettext keeps the template, msgfmt compiles the catalogues and
   # translates the launcher entry and the metainfo (gettext); the locales of the languages the
   # tests run the shell in (locales, generated below)

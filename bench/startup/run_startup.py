@@ -29,9 +29,15 @@ For every run it measures, from the moment the process is started:
   - drawn: when the window first showed more than one colour, the first frame with the page
     on the screen (see frame_watch.py); "mapped to drawn" is the time a user looks at a bare
     window, white or dark;
-and the proportional memory (PSS) of the process and all its descendants (the web engine's
-helper processes), 2 s after the paint report. It prints the medians and the ratios of each
-shell to the floor and of the saved start to the first start; it passes or fails nothing.
+and, 2 s after the paint report, the memory of the process and all its descendants (the web
+engine's helper processes): their proportional memory (PSS) summed, and the distinct physical
+pages they map (memory.py), in all and by role: the program's own process, the web process, the
+network process and the sandbox's helpers (bubblewrap and the bus proxy).
+
+There are two floors: the bare program as it is ("floor"), and the same with its web process in
+the engine's sandbox ("sandboxed"), the way the shell runs its pages; the shell is held to the
+sandboxed floor. It prints the medians and the ratios of each shell to both floors and of the
+saved start to the first start; it passes or fails nothing.
 
   run_startup.py --shell build/src/kestrona --floor build/bench/startup/bench_floor_browser \\
                  --app-host app.kestrona.test [--runs 7] [--before OTHER/src/kestrona]
@@ -57,6 +63,7 @@ from harness import namespace  # noqa: E402
 from harness.processes import descendants  # noqa: E402
 
 from frame_watch import FrameWatch  # noqa: E402
+from memory import breakdown_mib  # noqa: E402
 
 # Memory is read this long after the paint report: the helpers have settled by then, and it is
 # part of what is measured, not a wait for an event.
@@ -121,6 +128,7 @@ def measure(session, program: Program, timeout: float) -> dict[str, float]:
                                + (f": {watch.error}" if watch.error else ""))
         time.sleep(SETTLE_BEFORE_MEMORY_S)
         tree = [run.pid, *descendants(run.pid)]
+        distinct = breakdown_mib(run.pid, tree)
         sample = {
             "first_request_ms": (first.at - run.started) * 1000,
             "load_ms": (load.at - run.started) * 1000,
@@ -130,6 +138,7 @@ def measure(session, program: Program, timeout: float) -> dict[str, float]:
             "map_to_drawn_ms": (watch.drawn - watch.mapped) * 1000,
             "pss_mib": sum(pss_kib(pid) for pid in tree) / 1024,
             "processes": len(tree),
+            **{f"distinct_{role}_mib": distinct.get(role, 0.0) for role in ROLE_KEYS},
         }
     finally:
         watch.stop()
@@ -139,10 +148,12 @@ def measure(session, program: Program, timeout: float) -> dict[str, float]:
     return sample
 
 
+ROLE_KEYS = ("all", "own", "web", "network", "sandbox helpers")
 METRICS = [("first_request_ms", "first request", "ms"), ("load_ms", "load", "ms"),
            ("painted_ms", "first painted frame", "ms"), ("mapped_ms", "window mapped", "ms"),
            ("drawn_ms", "page on screen", "ms"), ("map_to_drawn_ms", "mapped to page on screen", "ms"),
-           ("pss_mib", "PSS 2 s after paint", "MiB")]
+           ("pss_mib", "PSS 2 s after paint", "MiB")] + [
+    (f"distinct_{role}_mib", f"distinct pages: {role}", "MiB") for role in ROLE_KEYS]
 
 
 def main(argv: list[str]) -> int:
@@ -169,6 +180,7 @@ def main(argv: list[str]) -> int:
     with Session(Options(app_host=args.app_host, window_manager=False)) as session:
         programs = {
             "floor": Program(os.path.abspath(args.floor), [session.start_address]),
+            "sandboxed": Program(os.path.abspath(args.floor), ["--sandbox", session.start_address]),
             "shell": Program(os.path.abspath(args.shell)),
             "saved": Program(os.path.abspath(args.shell), prepare=prepare_saved_state, verify=verify_saved_state),
         }
@@ -188,25 +200,27 @@ def main(argv: list[str]) -> int:
             for name in order:
                 sample = measure(session, programs[name], args.timeout)
                 samples[name].append(sample)
-                print(f"run {round_number + 1:2} {name:6}  " + "  ".join(
+                print(f"run {round_number + 1:2} {name:9}  " + "  ".join(
                     f"{label} {sample[key]:7.1f} {unit}" for key, label, unit in METRICS)
                     + f"  ({sample['processes']} processes)", flush=True)
 
-    # Each shell against the floor, and the saved start against the first start: the cost of
-    # reading the saved state.
-    pairs = [(name, "floor") for name in names if name != "floor"] + [("saved", "shell")]
+    # Each shell against both floors, and the saved start against the first start: the cost of
+    # reading the saved state. The sandboxed floor against the bare one is the sandbox's own cost.
+    shells = [name for name in names if name not in ("floor", "sandboxed")]
+    pairs = ([("sandboxed", "floor")] + [(name, "sandboxed") for name in shells] + [("shell", "floor")]
+             + [("saved", "shell")])
     print(f"\nmedians of {args.runs} runs each")
-    print(f"{'':34}" + "".join(f"{name:>10}" for name in names)
-          + "".join(f"   {a} vs {b}" for a, b in pairs) + "   (target vs floor)")
+    print(f"{'':40}" + "".join(f"{name:>10}" for name in names)
+          + "".join(f"   {a} vs {b}" for a, b in pairs) + "   (target)")
     for key, label, unit in METRICS:
         medians = {name: statistics.median(s[key] for s in samples[name]) for name in names}
         if unit == "ms":
             comparisons = [f"{medians[a] / medians[b]:.3f}x" if medians[b] else "-" for a, b in pairs]
-            target = "(<= 1.05x)"
+            target = "(shell vs sandboxed <= 1.05x)"
         else:
             comparisons = [f"{medians[a] - medians[b]:+.1f} MiB" for a, b in pairs]
-            target = "(<= +5 MiB)"
-        print(f"{label + ' (' + unit + ')':34}" + "".join(f"{medians[name]:10.1f}" for name in names)
+            target = "(shell vs sandboxed <= +8 MiB, all pages)" if key == "distinct_all_mib" else ""
+        print(f"{label + ' (' + unit + ')':40}" + "".join(f"{medians[name]:10.1f}" for name in names)
               + "".join(f"   {c:>{len(a) + len(b) + 4}}" for c, (a, b) in zip(comparisons, pairs))
               + f"   {target}")
     return 0

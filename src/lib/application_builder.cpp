@@ -14,7 +14,10 @@
 #include "src/instance/website_data_claim.h"
 #include "src/instance/window_identity.h"
 #include "src/instance/window_raise.h"
+#include "src/sandbox/sandbox_probe.h"
+#include "src/sandbox/sandbox_refusal.h"
 #include "src/lib/app.h"
+#include "src/lib/default_icon.h"
 #include "src/lib/fatal.h"
 #include "src/lib/manifest_thread.h"
 
@@ -141,6 +144,21 @@ glib::GObjectPtr<GtkApplication> start_desktop_runtime(const manifest::ShellMani
     std::exit(EXIT_SUCCESS);
 }
 
+// Every web process runs in the engine's sandbox (see website_data.h). The engine does not fall
+// back when the sandbox cannot start: it ends the whole program at its first web process. So the
+// shell asks first, before anything can start one, and ends with its reason instead.
+void refuse_to_run_unsandboxed() {
+    const auto verdict = sandbox::check_sandbox();
+    if (verdict.outcome == sandbox::SandboxOutcome::Refused) {
+        sandbox::end_with_sandbox_refusal(sandbox::refusal_message(verdict), sandbox::shown_refusal_message(verdict),
+                                          fatal_exit_status);
+    }
+    if (verdict.outcome == sandbox::SandboxOutcome::UnsandboxedByEngine) {
+        std::fprintf(stderr, "Kestrona shows its pages without the web sandbox, as %s asks\n",
+                     sandbox::kEngineUnsandboxedVariable);
+    }
+}
+
 }  // namespace
 
 ApplicationBuilder& ApplicationBuilder::plugin(Plugin plugin) {
@@ -160,6 +178,9 @@ void ApplicationBuilder::run(int argc, char** argv) {
     Runtime runtime{.app = nullptr, .plugins = &plugins_, .setup = std::nullopt};
     auto application = start_desktop_runtime(*manifest, argc > 0 ? argv[0] : const_cast<char*>("kestrona"), runtime);
     if (g_application_get_is_remote(G_APPLICATION(application.get()))) hand_over_and_end(application.get(), arguments);
+
+    set_default_window_icon(manifest->window_icon);
+    refuse_to_run_unsandboxed();
 
     // Held until the process ends. Without a session bus nothing above kept a second start
     // from getting here; the store decides, before the web engine opens it.

@@ -102,12 +102,6 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     const auto start = url::parse(shell::start_address_text(config::app_host));
     if (!start) return std::unexpected(start.error().message);
 
-    const auto& icon = app.manifest().window_icon;
-    g_autoptr(GBytes) pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    g_autoptr(GdkPixbuf) pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                            icon.height, icon.width * 4);
-    gtk_window_set_default_icon(pixbuf);
-
     GtkWidget* window = gtk_application_window_new(app.gtk_application());
     if (!window) return std::unexpected("the main window could not be created");
     gtk_window_set_title(GTK_WINDOW(window), "Kestrona");

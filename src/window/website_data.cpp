@@ -95,9 +95,19 @@ std::expected<void, std::string> prepare_private_file(const std::string& path) {
 // Set before the first web view when this process must not open the store on disk.
 std::atomic<bool> in_memory_only{false};
 
+// Every web process of the shell's contexts runs in the engine's sandbox: the page is remote content
+// other people write, so a web process gets no view of the user's files, no network of its own and
+// no desktop beyond its window. Set before the context's first web process; start-up has checked
+// that the sandbox can start here.
+glib::GObjectPtr<WebKitWebContext> sandboxed(glib::GObjectPtr<WebKitWebContext> context) {
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    return context;
+}
+
 glib::GObjectPtr<WebKitWebContext> make_ephemeral_web_context() {
     auto manager = glib::GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
-    return glib::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    return sandboxed(
+        glib::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get())));
 }
 
 glib::GObjectPtr<WebKitWebContext> create_shell_web_context() {
@@ -147,7 +157,7 @@ glib::GObjectPtr<WebKitWebContext> make_web_context(const WebsiteDataLocation& l
     // it, so they still end with the process.
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager.get()),
                                                  location.cookie_file.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    return context;
+    return sandboxed(std::move(context));
 }
 
 void keep_website_data_in_memory() { in_memory_only = true; }

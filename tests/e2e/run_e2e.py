@@ -50,9 +50,10 @@ def main(argv) -> int:
     from cases_print import CASES as PRINT_CASES
     from cases_context_menu import CASES as CONTEXT_MENU_CASES
     from cases_spelling import CASES as SPELLING_CASES
+    from cases_sandbox import CASES as SANDBOX_CASES
     CASES = (CASES + REMEMBERED_CASES + CONTEXT_MENU_CASES + SPELLING_CASES + PRINT_CASES + SESSION_CASES
              + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES
-             + DOWNLOAD_CASES + NOTIFICATION_CASES)
+             + DOWNLOAD_CASES + NOTIFICATION_CASES + SANDBOX_CASES)
 
     if args.list:
         for case in CASES:

@@ -6,6 +6,7 @@
 #   check_package.sh DEB APP_ID WM_CLASS ICON_SIZE...
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/layout_checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check_apparmor.sh"
 
 deb=$1
 shift
@@ -19,9 +20,11 @@ check_layout "$scratch/root/usr" "$@"
 # Control fields: the package's name, and the desktop programs and engine it needs.
 [ "$(dpkg-deb --field "$deb" Package)" = kestrona-desktop ] || fail "the package is not named kestrona-desktop"
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libwebkit2gtk-4.1-0 libgtk-3-0 xdg-utils desktop-file-utils; do
+for needed in libwebkit2gtk-4.1-0 libgtk-3-0 xdg-utils desktop-file-utils bubblewrap xdg-dbus-proxy; do
   grep -q "\b$needed\b" <<< "$depends" || fail "the package does not depend on $needed (Depends: $depends)"
 done
+
+check_apparmor "$deb" "$scratch/root" "$scratch"
 
 # The executable is stripped: no symbol table and no debug sections.
 shell=$scratch/root/usr/bin/kestrona
@@ -42,4 +45,4 @@ output=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" 
 [ "$status" = 101 ] || fail "without a display the packaged shell ended with $status, not 101: $output"
 [[ "$output" == "Failed to initialize gtk backend!: "* ]] || fail "without a display the packaged shell said: $output"
 
-end_checks "package $(basename "$deb"): control fields, installed tree, stripped executable and a start without a display"
+end_checks "package $(basename "$deb"): control fields, installed tree, AppArmor profile and scripts, stripped executable and a start without a display"

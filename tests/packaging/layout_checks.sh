@@ -33,6 +33,7 @@ check_layout() {
     "share/applications/$app_id.desktop"
     "share/metainfo/$app_id.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app_id.svg"
+    "share/kestrona-desktop/apparmor/kestrona"
   )
   for size in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png"); done
   local lang
