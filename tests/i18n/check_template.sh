@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when po/kestrona-desktop.pot is not what the sources give: a text was added, changed or
 # removed (or its translator comment changed) without the template being rewritten
-# (`cmake --build BUILD --target kestrona-desktop-update-po`).
+# (`cmake --build BUILD --target kestrona-desktop-update-po`). Fails too when a text that pages,
+# scripts and logs rely on could be translated: the bridge's error and refusal texts (bridge/),
+# the handler entry written for kestrona links (desktop/registration/) and the start-up's fatal
+# messages (src/lib/) are never marked.
 #
 #   check_template.sh SOURCE_DIR
 set -euo pipefail
@@ -16,4 +19,10 @@ if ! diff -u --label po/kestrona-desktop.pot --label "the template from the sour
        "cmake --build BUILD --target kestrona-desktop-update-po rewrites it and merges it into the catalogues" >&2
   exit 1
 fi
-echo "po/kestrona-desktop.pot holds every translatable text of the sources"
+marked=$(grep -rlE '\b(N?C?_|g_dn?gettext|i18n::plural)\(' "$source_dir/bridge" "$source_dir/desktop/registration" \
+           "$source_dir/src/lib" --include='*.cpp' --include='*.h' || true)
+if [ -n "$marked" ]; then
+  echo "FAIL: texts that must stay as they are are marked for translation in: $marked" >&2
+  exit 1
+fi
+echo "po/kestrona-desktop.pot holds every translatable text of the sources; the bridge's texts, the handler entry and the fatal messages are not translated"
