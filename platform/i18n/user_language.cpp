@@ -34,17 +34,17 @@ std::string_view header_language(std::string_view header) {
 
 }  // namespace
 
-void use_users_language(const std::string& installed_folder) {
+void use_users_language(const std::string& installed_folder, const std::string& folder_from_executable) {
     // GTK would set the locale too when it starts; set here, it also covers everything before.
     std::setlocale(LC_ALL, "");
-    const std::string folder = catalogue_folder(installed_folder);
+    const std::string folder = catalogue_folder(installed_folder, folder_from_executable);
     bindtextdomain(GETTEXT_PACKAGE, folder.c_str());
     // The catalogues are UTF-8, and so is everything GTK, GLib and the web engine take.
     bind_textdomain_codeset(GETTEXT_PACKAGE, "UTF-8");
     textdomain(GETTEXT_PACKAGE);
 }
 
-std::string catalogue_folder(const std::string& installed_folder) {
+std::string catalogue_folder(const std::string& installed_folder, const std::string& folder_from_executable) {
     g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
     if (executable == nullptr) return installed_folder;
     g_autofree char* folder = g_path_get_dirname(executable);
@@ -52,6 +52,11 @@ std::string catalogue_folder(const std::string& installed_folder) {
     g_autofree char* build_catalogues = g_build_filename(parent, "locale", nullptr);
     const std::string mark = std::string(build_catalogues) + "/" + std::string(build_tree_mark);
     if (g_file_test(mark.c_str(), G_FILE_TEST_IS_REGULAR)) return build_catalogues;
+    if (!folder_from_executable.empty() && !g_path_is_absolute(folder_from_executable.c_str())) {
+        g_autofree char* beside = g_build_filename(folder, folder_from_executable.c_str(), nullptr);
+        g_autofree char* canonical = g_canonicalize_filename(beside, nullptr);
+        if (g_file_test(canonical, G_FILE_TEST_IS_DIR)) return canonical;
+    }
     return installed_folder;
 }
 

@@ -9,15 +9,20 @@
 namespace kestrona::i18n {
 
 // Sets the process's locale from the environment and binds the shell's text domain to its
-// catalogues, read as UTF-8. `installed_folder` is where the install puts them
-// (share/locale); a shell run from its build tree uses the build's catalogues instead (see
-// catalogue_folder). Called once, first thing at start-up.
-void use_users_language(const std::string& installed_folder);
+// catalogues, read as UTF-8 (see catalogue_folder for where they are). Called once, first thing at
+// start-up.
+void use_users_language(const std::string& installed_folder, const std::string& folder_from_executable);
 
-// Where the shell's catalogues are: the build's own `locale` folder beside the folder of the
-// running executable, when the build marked it as such, else `installed_folder`. A build puts
-// the executable in BUILD/src and its catalogues in BUILD/locale; an install never has the mark.
-[[nodiscard]] std::string catalogue_folder(const std::string& installed_folder);
+// Where the shell's catalogues are:
+// - run from its build tree, the build's own `locale` folder beside the folder of the executable
+//   (the build puts the executable in BUILD/src, its catalogues in BUILD/locale and marks that
+//   folder as the build's);
+// - installed, the folder `folder_from_executable` names relative to the executable's folder
+//   ("../share/locale"), where the install put them whatever prefix it was given (a package is
+//   made with one prefix while the build was configured with another);
+// - else `installed_folder`, where the configured install puts them.
+[[nodiscard]] std::string catalogue_folder(const std::string& installed_folder,
+                                           const std::string& folder_from_executable);
 
 // The file a build puts in its `locale` folder to mark it as the catalogues of that build.
 inline constexpr std::string_view build_tree_mark = "kestrona-desktop.build-tree";

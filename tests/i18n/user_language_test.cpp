@@ -21,14 +21,15 @@ using Value = std::optional<std::string>;
 const Value unset = std::nullopt;
 
 // Sets the four variables (unset where nullopt) and takes the user's language from them, as the
-// shell does at start, with the build's catalogues in place of the installed ones.
+// shell does at start, with the build's catalogues in place of the installed ones (the test's
+// executable is in no build folder the shell's would be in, and has no folder beside it).
 void use_environment(testsupport::ScopedEnvironment& environment, const Value& language, const Value& lc_all,
                      const Value& lc_messages, const Value& lang) {
     environment.set("LANGUAGE", language);
     environment.set("LC_ALL", lc_all);
     environment.set("LC_MESSAGES", lc_messages);
     environment.set("LANG", lang);
-    use_users_language(KESTRONA_LOCALE_BUILD_DIR);
+    use_users_language(KESTRONA_LOCALE_BUILD_DIR, "");
 }
 
 // Whether the C library has the locale: without it, the language cannot be used at all.
@@ -114,6 +115,30 @@ TEST(UserLanguage, CountedTextsTakeTheLanguagesPluralForms) {
     }
     environment.restore();
     std::setlocale(LC_ALL, "C");
+}
+
+// An installed shell reads its catalogues from the folder beside its own that the install put
+// them in, whatever prefix that was; without such a folder, from where the build was configured
+// to install them.
+TEST(UserLanguage, CataloguesAreFoundBesideTheExecutable) {
+    g_autofree char* executable = g_file_read_link("/proc/self/exe", nullptr);
+    ASSERT_NE(executable, nullptr);
+    g_autofree char* own_folder = g_path_get_dirname(executable);
+    g_autofree char* folder_name = g_path_get_basename(own_folder);
+    const std::string beside = std::string("../") + folder_name;  // the executable's own folder, found from it
+    struct Case {
+        std::string from_executable;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {beside, own_folder},
+        {"../no-such-folder/locale", "/configured/share/locale"},
+        {"", "/configured/share/locale"},
+        {"/an/absolute/folder", "/configured/share/locale"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(catalogue_folder("/configured/share/locale", c.from_executable), c.expected) << c.from_executable;
+    }
 }
 
 TEST(UserLanguage, TagsAndDirectionsOfLanguageNames) {
