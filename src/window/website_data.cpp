@@ -101,6 +101,14 @@ std::atomic<bool> in_memory_only{false};
 // that the sandbox can start here.
 glib::GObjectPtr<WebKitWebContext> sandboxed(glib::GObjectPtr<WebKitWebContext> context) {
     webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    // The engine shows the web process the Wayland socket at XDG_RUNTIME_DIR/WAYLAND_DISPLAY, which
+    // is the wrong place when the display is named by its full path (as Wayland allows, and nested
+    // compositors do): the web process could not reach the display and would end at once. The
+    // socket is shown at its own path then, which is where the web process looks for it.
+    const char* display = g_getenv("WAYLAND_DISPLAY");
+    if (display != nullptr && g_path_is_absolute(display) && g_file_test(display, G_FILE_TEST_EXISTS)) {
+        webkit_web_context_add_path_to_sandbox(context.get(), display, TRUE);
+    }
     return context;
 }
 
