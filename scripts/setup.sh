@@ -39,6 +39,9 @@ packages=(
   # translates the launcher entry and the metainfo (gettext); the locales of the languages the
   # tests run the shell in (locales, generated below)
   gettext locales
+  # a screen reader's view of the shell in the end-to-end cases: the accessibility bus, and the
+  # system Python's AT-SPI bindings that read the tree through it
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   # fuzzing
   clang-19 libclang-rt-19-dev
 )
