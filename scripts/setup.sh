@@ -24,6 +24,9 @@ packages=(
   # GNOME Shell's freedesktop notification service runs on gjs, which Debian's gnome-shell does not
   # pull in; the stand-in notification services of the end-to-end cases are gjs scripts too
   gjs
+  # a screen reader's view of the page: the accessibility bus and its Python bindings; GTK 3's
+  # Python bindings for the stand-in of the file manager that drags files onto the page
+  at-spi2-core gir1.2-atspi-2.0 python3-gi gir1.2-gtk-3.0
   # the failure page's text is read from the clipboard it was copied to
   xclip
   # the real desktop programs the shell drives

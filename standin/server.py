@@ -25,9 +25,10 @@ import urllib.parse
 from dataclasses import dataclass, field
 
 try:
-    from standin import downloads
+    from standin import downloads, uploads
 except ImportError:  # started as a script from its own folder
     import downloads
+    import uploads
 
 PAGES = pathlib.Path(__file__).resolve().parent / "pages"
 
@@ -76,6 +77,7 @@ class Records:
 
     requests: list[Request] = field(default_factory=list)
     results: list[Result] = field(default_factory=list)
+    uploads: list[uploads.Upload] = field(default_factory=list)
     gates: set[str] = field(default_factory=set)
     connections: int = 0  # accepted by the HTTPS listeners
     changed: threading.Condition = field(default_factory=threading.Condition)
@@ -258,6 +260,10 @@ class Standin:
         return self.records.wait_for(
             lambda rec: next((r for r in rec.requests[since:] if predicate(r)), None), timeout)
 
+    def wait_upload(self, predicate, since: float, timeout: float) -> uploads.Upload | None:
+        return self.records.wait_for(
+            lambda rec: next((u for u in rec.uploads if u.at >= since and predicate(u)), None), timeout)
+
     def wait_result(self, predicate, since: float, timeout: float) -> Result | None:
         return self.records.wait_for(
             lambda rec: next((r for r in rec.results if r.at >= since and predicate(r.data)), None),
@@ -282,6 +288,16 @@ class Standin:
             with self._log_lock:
                 print(f"{result.at:.6f} result {json.dumps(result.data, sort_keys=True)}",
                       file=self.log_file, flush=True)
+
+    def _record_uploads(self, received: list[uploads.Upload]):
+        with self.records.changed:
+            self.records.uploads.extend(received)
+            self.records.changed.notify_all()
+        if self.log_file is not None:
+            with self._log_lock:
+                for upload in received:
+                    print(f"{upload.at:.6f} upload via={upload.via} {upload.filename!r} {len(upload.data)} bytes",
+                          file=self.log_file, flush=True)
 
     def _wait_gate(self, name: str) -> bool:
         return bool(self.records.wait_for(lambda rec: name in rec.gates, GATE_TIMEOUT_S))
@@ -401,6 +417,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             downloads.serve(self, path[len("/download/"):], url.query)
         elif path.startswith("/static/"):
             self._page(path[1:])
+        elif path == "/service-worker.js":
+            # At the root, so that its scope is every page of the application.
+            self._page("static/service-worker.js")
         elif path.startswith("/scenario/"):
             self._page(path[1:] + ".html")
         elif path == SIGN_IN_PATH:
@@ -417,7 +436,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         # Results may come from pages without an origin of their own (data: documents), so
         # the answer allows every origin; it carries nothing.
         cors = {"Access-Control-Allow-Origin": "*"}
-        if urllib.parse.urlsplit(self.path).path != "/result":
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == uploads.PATH:
+            self.standin._record_uploads(uploads.receive(self, url.query, body, time.monotonic()))
+            return
+        if url.path != "/result":
             self._send(404, b"not found\n", headers=cors)
             return
         try:

@@ -1,5 +1,7 @@
 #include "src/downloads/launcher_progress.h"
 
+#include "src/launcher/launcher_entry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,20 +33,7 @@ void LauncherProgress::send() {
     if (percent == shown_percent_) return;
     shown_percent_ = percent;
 
-    GDBusConnection* bus = g_application_get_dbus_connection(application_.get());
-    const char* id = g_application_get_application_id(application_.get());
-    if (bus == nullptr || id == nullptr) return;
-    const std::string entry = std::string("application://") + id + ".desktop";
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&properties, "{sv}", "progress", g_variant_new_double(progress.value_or(0.0)));
-    g_variant_builder_add(&properties, "{sv}", "progress-visible", g_variant_new_boolean(progress.has_value()));
-    g_autoptr(GError) error = nullptr;
-    if (!g_dbus_connection_emit_signal(bus, nullptr, g_application_get_dbus_object_path(application_.get()),
-                                       "com.canonical.Unity.LauncherEntry", "Update",
-                                       g_variant_new("(sa{sv})", entry.c_str(), &properties), &error)) {
-        g_debug("could not show the download progress on the launcher: %s", error->message);
-    }
+    launcher::launcher_entry_of(application_.get()).show_progress(progress);
 }
 
 }  // namespace kestrona::downloads

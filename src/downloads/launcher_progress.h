@@ -1,7 +1,6 @@
 // How far the downloads in progress are, on the shell's entry in the desktop's launcher (a dock
 // shows it as a bar on the icon): one combined fraction, shown while any download runs and hidden
-// when the last one ends. Sent as the launcher-entry signal docks listen for
-// (com.canonical.Unity.LauncherEntry.Update) on the application's session bus connection.
+// when the last one ends, beside whatever count the entry shows (src/launcher/launcher_entry.h).
 #pragma once
 
 #include "platform/glib/gobject_ptr.h"
@@ -20,8 +19,7 @@ namespace kestrona::downloads {
 
 class LauncherProgress {
 public:
-    // Sends for the launcher entry of `application` (its id with ".desktop"); sends nothing when
-    // the application has no id or no session bus.
+    // Shows the progress on the launcher entry of `application`.
     explicit LauncherProgress(GApplication* application);
 
     // The download `key` is `fraction` (0 to 1) done.

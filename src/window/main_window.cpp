@@ -7,6 +7,7 @@
 #include "src/config.h"
 #include "src/downloads/download_saving.h"
 #include "src/shell/addresses.h"
+#include "src/window/badge/app_badge.h"
 #include "src/window/context_menu/app_context_menu.h"
 #include "src/window/crash/crash_recovery.h"
 #include "src/window/load_failure/answer_bound_setting.h"
@@ -122,6 +123,7 @@ std::expected<void, std::string> create_main_window(shell::App& app) {
     WebKitWebView* webview = create_web_view(content);
     notifications::answer_notification_requests(webview, config::app_host, permission_file);
     notifications::show_page_notifications(app.gtk_application(), GTK_WINDOW(window), webview);
+    badge::show_unread_count(webview, G_APPLICATION(app.gtk_application()), config::app_host);
     spelling::check_spelling(webkit_web_view_get_context(webview));
     downloads::save_downloads_for_application(webkit_web_view_get_context(webview),
                                               G_APPLICATION(app.gtk_application()));

@@ -47,13 +47,18 @@ def main(argv) -> int:
     from cases_remembered import CASES as REMEMBERED_CASES
     from cases_downloads import CASES as DOWNLOAD_CASES
     from cases_notifications import CASES as NOTIFICATION_CASES
+    from cases_worker_notifications import CASES as WORKER_NOTIFICATION_CASES
+    from cases_unread import CASES as UNREAD_CASES
     from cases_print import CASES as PRINT_CASES
     from cases_context_menu import CASES as CONTEXT_MENU_CASES
     from cases_spelling import CASES as SPELLING_CASES
     from cases_sandbox import CASES as SANDBOX_CASES
+    from cases_uploads import CASES as UPLOAD_CASES
+    from cases_accessibility import CASES as ACCESSIBILITY_CASES
     CASES = (CASES + REMEMBERED_CASES + CONTEXT_MENU_CASES + SPELLING_CASES + PRINT_CASES + SESSION_CASES
              + TITLEBAR_CASES + DESKTOP_CASES + HOSTILE_CASES + INSTANCE_CASES + FAILURE_CASES + SCREEN_CASES
-             + DOWNLOAD_CASES + NOTIFICATION_CASES + SANDBOX_CASES)
+             + DOWNLOAD_CASES + NOTIFICATION_CASES + SANDBOX_CASES + UPLOAD_CASES
+             + ACCESSIBILITY_CASES + WORKER_NOTIFICATION_CASES + UNREAD_CASES)
 
     if args.list:
         for case in CASES:

@@ -1,10 +1,10 @@
-"""What a screen reader finds in the shell's window: the accessibility bus of a private session
-bus, and the shell's tree read through it (harness/atspi_tree.py, with the system's Python and its
-AT-SPI bindings).
+"""What a screen reader finds in the shell's windows: the accessibility bus of a private session
+bus (harness/accessibility_bus.py), and the shell's whole tree read through it, its menus and
+message windows included (harness/atspi_dump.py, with the system's Python and its AT-SPI
+bindings), with each object's locale and place on the screen.
 
 A shell exposes its tree only when it starts with a session bus whose accessibility bus is
-already there, and without NO_AT_BRIDGE; `Accessibility.env` gives it both. The bus launcher
-is started without a display, so it leaves no mark on the session's X server for later cases.
+already there, and without NO_AT_BRIDGE; `Accessibility.env` gives it both.
 """
 
 from __future__ import annotations
@@ -15,12 +15,11 @@ import subprocess
 import time
 from dataclasses import dataclass
 
-from .session_bus import SessionBus
+from .accessibility_bus import AccessibilityBus
 from .waiting import poll
 
-BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 SYSTEM_PYTHON = "/usr/bin/python3"
-TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
+TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_dump.py")
 
 
 @dataclass
@@ -35,36 +34,16 @@ class Node:
 
 class Accessibility:
     def __init__(self, folder: str, timeout: float):
-        self.bus = SessionBus(os.path.join(folder, "bus"))
-        try:
-            self.launcher = subprocess.Popen(
-                [BUS_LAUNCHER, "--launch-immediately"],
-                env={"PATH": "/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS": self.bus.address,
-                     "HOME": folder, "XDG_RUNTIME_DIR": folder},
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                start_new_session=True)
-            poll(self._bus_ready, timeout, "the accessibility bus on the private session bus")
-        except BaseException:
-            self.stop()
-            raise
-
-    def _bus_ready(self) -> bool:
-        if self.launcher.poll() is not None:
-            raise RuntimeError(f"{BUS_LAUNCHER} ended with status {self.launcher.returncode}")
-        result = subprocess.run(
-            ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-             "--method", "org.a11y.Bus.GetAddress"],
-            env={"PATH": "/usr/bin:/bin", **self.bus.env}, capture_output=True, text=True, timeout=10)
-        return result.returncode == 0 and "unix:" in result.stdout
+        self.bus = AccessibilityBus(folder, timeout)
 
     @property
     def env(self) -> dict[str, str | None]:
         """The environment a shell exposes its tree in: this session bus, and the bridge on."""
-        return {**self.bus.env, "NO_AT_BRIDGE": None}
+        return {**self.bus.session.env, "NO_AT_BRIDGE": None}
 
     def _run(self, pid: int, *args: str, timeout: float) -> list[dict]:
         result = subprocess.run([SYSTEM_PYTHON, TREE, str(pid), *args],
-                                env={"PATH": "/usr/bin:/bin", **self.bus.env}, capture_output=True,
+                                env={**self.bus.env, "PATH": "/usr/bin:/bin"}, capture_output=True,
                                 text=True, timeout=timeout)
         lines = [json.loads(line) for line in result.stdout.splitlines() if line.strip()]
         if result.returncode != 0:
@@ -102,16 +81,4 @@ class Accessibility:
         self._run(pid, "press", role, name, timeout=min(timeout, 60))
 
     def stop(self):
-        launcher = getattr(self, "launcher", None)
-        if launcher is not None and launcher.poll() is None:
-            # The launcher's own session holds the accessibility bus and its registry.
-            try:
-                os.killpg(launcher.pid, 15)
-            except ProcessLookupError:
-                pass
-            try:
-                launcher.wait(5)
-            except subprocess.TimeoutExpired:
-                os.killpg(launcher.pid, 9)
-                launcher.wait(5)
         self.bus.stop()

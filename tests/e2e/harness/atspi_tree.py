@@ -1,121 +1,116 @@
-"""Reads a program's accessibility tree as a screen reader does (run with the system's Python,
-which has the AT-SPI bindings): harness/accessibility.py starts it.
+#!/usr/bin/env python3
+"""Reads a program's tree of accessible objects as a screen reader reads it, over the
+accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS, and presses a button as a
+screen-reader user does (the button's first action).
 
-    atspi_tree.py PID                  prints the tree of the program PID as JSON lines
-    atspi_tree.py PID press ROLE NAME  does the first action of the first ROLE named NAME
+  atspi_tree.py PID DEADLINE_S [--need "ROLE:NAME"]... [--press NAME]
 
-Each printed node has its role, name, depth and, for the roles a page is made of, its locale
-(the language the program says it is in), its text and its rectangle on the screen.
+Looks for the application of process PID and, below it, the page's document ("document web"),
+until every needed object is in the document or DEADLINE_S seconds have passed; then presses the
+push button NAME of the document, if asked. Prints one JSON object: the roles and names from the
+application down to the document ("path"), the headings, entries and push buttons of the document
+("objects"), what was missing, and whether the press was done. Exits 0 when nothing was missing
+and the press (if any) was done, 1 otherwise.
 """
 
 import json
 import sys
+import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-MOST_NODES = 3000
-DETAILED = {"document web", "push button", "heading", "paragraph", "section", "menu item", "frame", "label",
-            "static", "text"}
+DOCUMENT = "document web"
+SHOWN_ROLES = ("heading", "entry", "push button")
+# A page's tree is small; a walk that sees more than this is lost in something else.
+MOST_NODES = 5000
 
 
-def application(pid: int):
+def described(node) -> tuple[str, str]:
+    return (node.get_role_name() or "", node.get_name() or "")
+
+
+def children(node):
+    try:
+        count = node.get_child_count()
+    except Exception:  # an object gone while being read
+        return []
+    return [c for c in (node.get_child_at_index(i) for i in range(count)) if c is not None]
+
+
+def application_of(pid: int):
     desktop = Atspi.get_desktop(0)
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
+    for app in children(desktop):
         try:
-            if app is not None and app.get_process_id() == pid:
+            if app.get_process_id() == pid:
                 return app
-        except gi.repository.GLib.Error:
+        except Exception:
             continue
     return None
 
 
-def walk(node, depth, visit):
-    """Visits the tree depth first, in the order a screen reader reads it; stops when visit says so."""
-    stack = [(node, depth)]
+def find_document(app):
+    """The path of (role, name) from the application to the first document, and the document."""
+    queue = [(app, [described(app)])]
     seen = 0
-    while stack and seen < MOST_NODES:
-        current, level = stack.pop()
+    while queue and seen < MOST_NODES:
+        node, path = queue.pop(0)
         seen += 1
-        if visit(current, level):
-            return current
-        try:
-            count = current.get_child_count()
-        except gi.repository.GLib.Error:
-            continue
-        children = []
-        for i in range(count):
-            try:
-                child = current.get_child_at_index(i)
-            except gi.repository.GLib.Error:
-                child = None
-            if child is not None:
-                children.append((child, level + 1))
-        stack.extend(reversed(children))
-    return None
+        if path[-1][0] == DOCUMENT:
+            return path, node
+        queue += [(c, path + [described(c)]) for c in children(node)]
+    return None, None
 
 
-def describe(node, depth) -> dict:
-    role = node.get_role_name()
-    entry = {"role": role, "name": node.get_name() or "", "depth": depth}
-    if role in DETAILED:
-        try:
-            entry["locale"] = node.get_object_locale() or ""
-        except gi.repository.GLib.Error:
-            entry["locale"] = ""
-        try:
-            rect = node.get_extents(Atspi.CoordType.SCREEN)
-            entry["rect"] = [rect.x, rect.y, rect.width, rect.height]
-        except gi.repository.GLib.Error:
-            pass
-        try:
-            text = node.get_text_iface()
-            if text is not None:
-                entry["text"] = text.get_text(0, text.get_character_count())
-        except gi.repository.GLib.Error:
-            pass
-    return entry
+def objects_of(document) -> list:
+    found, stack, seen = [], [document], 0
+    while stack and seen < MOST_NODES:
+        node = stack.pop()
+        seen += 1
+        role, name = described(node)
+        if role in SHOWN_ROLES:
+            found.append((role, name, node))
+        stack += reversed(children(node))
+    return found
 
 
-def main():
-    pid = int(sys.argv[1])
-    app = application(pid)
-    if app is None:
-        print(json.dumps({"error": f"no accessible application with the process id {pid}"}))
-        return 1
-    if len(sys.argv) > 2 and sys.argv[2] == "press":
-        role, name = sys.argv[3], sys.argv[4]
-
-        def wanted(node, _depth) -> bool:
-            try:
-                return node.get_role_name() == role and (node.get_name() or "") == name
-            except gi.repository.GLib.Error:
-                return False  # an object that went away while the tree was read
-
-        found = walk(app, 0, wanted)
-        if found is None:
-            print(json.dumps({"error": f"no {role} named {name!r}"}))
-            return 1
-        found.get_action_iface().do_action(0)
-        print(json.dumps({"pressed": name}))
-        return 0
-    nodes = []
-
-    def visit(node, depth):
-        try:
-            nodes.append(describe(node, depth))
-        except gi.repository.GLib.Error:
-            pass  # an object that went away while the tree was read
-        return False
-
-    walk(app, 0, visit)
-    for node in nodes:
-        print(json.dumps(node, ensure_ascii=False))
-    return 0
+def main(argv: list[str]) -> int:
+    pid, deadline = int(argv[1]), time.monotonic() + float(argv[2])
+    needs, press = [], None
+    rest = argv[3:]
+    while rest:
+        option, value, rest = rest[0], rest[1], rest[2:]
+        if option == "--need":
+            needs.append(tuple(value.split(":", 1)))
+        elif option == "--press":
+            press = value
+    Atspi.init()
+    path, objects, missing = None, [], needs
+    while True:
+        app = application_of(pid)
+        if app is not None:
+            path, document = find_document(app)
+            if document is not None:
+                objects = objects_of(document)
+                present = {(role, name) for role, name, _ in objects}
+                missing = [need for need in needs if need not in present]
+                if not missing:
+                    break
+        if time.monotonic() >= deadline:
+            break
+        time.sleep(0.2)
+    pressed = False
+    if not missing and press is not None:
+        button = next((node for role, name, node in objects if role == "push button" and name == press), None)
+        if button is not None:
+            pressed = bool(Atspi.Action.do_action(button, 0))
+    print(json.dumps({"application": path[0] if path else None, "path": path,
+                      "objects": [(role, name) for role, name, _ in objects],
+                      "missing": missing, "pressed": pressed}))
+    return 0 if not missing and (press is None or pressed) else 1
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -125,6 +125,10 @@ class X11Desktop:
     def key(self, name: str):
         self._xdotool("key", name)
 
+    def type_text(self, text: str):
+        """Types the text with real key presses, one character after the other."""
+        self._xdotool("type", "--delay", "12", "--", text)
+
     def scroll(self, at: tuple[int, int], up: bool, modifier: str = "ctrl"):
         """One step of the wheel at `at` with `modifier` held (xdotool's name of it)."""
         self.move_pointer(at)

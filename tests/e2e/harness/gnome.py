@@ -83,7 +83,10 @@ class GnomeShell:
             namespace.private_tmpfs("/run/systemd", "0755")
         system = SessionBus(os.path.join(self.folder, "system-bus"), bus_type="system")
         self._stops.append(system.stop)
-        session = SessionBus(os.path.join(self.folder, "session-bus"))
+        # The Shell starts its freedesktop notification service (a gjs program) on this bus
+        # when it starts, as on a GNOME desktop; no other service is started on demand.
+        session = SessionBus(os.path.join(self.folder, "session-bus"), services={
+            "org.gnome.Shell.Notifications": "/usr/bin/gjs /usr/share/gnome-shell/org.gnome.Shell.Notifications"})
         self._stops.append(session.stop)
         self.bus_env = {"DBUS_SESSION_BUS_ADDRESS": session.address,
                         "DBUS_SYSTEM_BUS_ADDRESS": system.address}

@@ -1,5 +1,6 @@
 """What the shell tells the desktop's launcher (dock): the launcher-entry signals
-(com.canonical.Unity.LauncherEntry.Update) on a session bus, recorded by dbus-monitor."""
+(com.canonical.Unity.LauncherEntry.Update) on a session bus, recorded by dbus-monitor: the
+download progress and the unread count."""
 
 from __future__ import annotations
 
@@ -18,6 +19,8 @@ class Update:
     entry: str
     progress: float | None
     visible: bool | None
+    count: int | None = None
+    count_visible: bool | None = None
 
 
 class LauncherEntryMonitor:
@@ -42,9 +45,13 @@ class LauncherEntryMonitor:
             entry = re.search(r'^\s*string "([^"]*)"', block, re.M)
             progress = re.search(r'string "progress"\s*variant\s*double ([0-9.e+-]+)', block)
             visible = re.search(r'string "progress-visible"\s*variant\s*boolean (true|false)', block)
+            count = re.search(r'string "count"\s*variant\s*int64 (-?[0-9]+)', block)
+            count_visible = re.search(r'string "count-visible"\s*variant\s*boolean (true|false)', block)
             found.append(Update(entry.group(1) if entry else "",
                                 float(progress.group(1)) if progress else None,
-                                visible.group(1) == "true" if visible else None))
+                                visible.group(1) == "true" if visible else None,
+                                int(count.group(1)) if count else None,
+                                count_visible.group(1) == "true" if count_visible else None))
         return found
 
     def stop(self):

@@ -47,9 +47,10 @@ const service = Gio.DBusExportedObject.wrapJSObject(serviceXml, {
     GetServerInformation() {
         return ['stand-in', 'kestrona tests', '1', '1.2'];
     },
-    Notify(app, replaces, icon, summary, body, actions) {
+    Notify(app, replaces, icon, summary, body, actions, hints) {
         const id = replaces || ++lastId;
-        append({id, app, summary, body, actions});
+        const entry = hints['desktop-entry'] ? hints['desktop-entry'].deepUnpack() : null;
+        append({id, app, icon, summary, body, actions, desktopEntry: entry});
         return id;
     },
     CloseNotification() {},

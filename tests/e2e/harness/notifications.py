@@ -42,7 +42,8 @@ class NotificationService:
             return [json.loads(line) for line in f if line.endswith("\n")]
 
     def notifications(self) -> list[dict]:
-        """Every notification sent so far: id, app, summary, body and actions (key, label, ...)."""
+        """Every notification sent so far: id, app, icon, summary, body, actions (key, label, ...) and
+        the launcher entry it names (desktopEntry)."""
         return [r for r in self._records() if "id" in r]
 
     def wait(self, predicate, timeout: float, what: str) -> dict:
@@ -55,10 +56,19 @@ class NotificationService:
         keys = {actions[i + 1]: actions[i] for i in range(0, len(actions) - 1, 2)}
         if label not in keys:
             raise AssertionError(f"no button {label!r} on the notification: {notification}")
+        self.invoke(notification, keys[label])
+
+    def activate(self, notification: dict):
+        """Clicks the notification itself: its default action."""
+        if "default" not in notification["actions"][::2]:
+            raise AssertionError(f"no default action on the notification: {notification}")
+        self.invoke(notification, "default")
+
+    def invoke(self, notification: dict, key: str):
         subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
                         "--object-path", "/org/freedesktop/Notifications",
                         "--method", "org.kestrona.test.NotificationRecorder.Click",
-                        str(notification["id"]), keys[label]],
+                        str(notification["id"]), key],
                        env={**os.environ, **self.bus.env}, check=True, stdout=subprocess.DEVNULL, timeout=10)
 
     def stop(self):

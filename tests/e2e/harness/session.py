@@ -186,18 +186,16 @@ class Session:
 
     def launch(self, program: str, args: list[str] | None = None,
                extra_env: dict[str, str | None] | None = None, interactive: bool = False) -> "ShellRun":
+        """Starts the program with the quiet desktop's environment and `extra_env` over it (a
+        variable given None is left out)."""
         self._runs += 1
         rundir = os.path.join(self.workdir, f"run-{self._runs}")
         os.makedirs(rundir)
         launchers = Launchers(rundir)
         env = self._base_env(os.path.join(rundir, "home"))
         env["PATH"] = launchers.bin + ":" + env["PATH"]
-        # A value of None takes the variable out of the quiet desktop's environment.
-        for name, value in (extra_env or {}).items():
-            if value is None:
-                env.pop(name, None)
-            else:
-                env[name] = value
+        env.update(extra_env or {})
+        env = {name: value for name, value in env.items() if value is not None}
         return ShellRun(program, args or [], env, rundir, launchers, self.server, interactive)
 
 

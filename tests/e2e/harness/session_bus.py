@@ -19,7 +19,7 @@ _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configura
   <type>{bus_type}</type>
   <listen>unix:path={socket}</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+{service_dirs}  <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -30,12 +30,22 @@ _CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configura
 
 
 class SessionBus:
-    def __init__(self, folder: str, timeout: float = 10.0, bus_type: str = "session"):
+    def __init__(self, folder: str, timeout: float = 10.0, bus_type: str = "session",
+                 services: dict[str, str] | None = None):
+        """`services`: the only services the bus starts on demand, a command line by bus name."""
         os.makedirs(folder, exist_ok=True)
         self.socket = os.path.join(folder, "bus")
         config = os.path.join(folder, "session.conf")
+        service_dirs = ""
+        if services:
+            service_dir = os.path.join(folder, "services")
+            os.makedirs(service_dir, exist_ok=True)
+            for name, command in services.items():
+                with open(os.path.join(service_dir, f"{name}.service"), "w", encoding="utf-8") as f:
+                    f.write(f"[D-BUS Service]\nName={name}\nExec={command}\n")
+            service_dirs = f"  <servicedir>{service_dir}</servicedir>\n"
         with open(config, "w", encoding="utf-8") as f:
-            f.write(_CONFIG.format(socket=self.socket, bus_type=bus_type))
+            f.write(_CONFIG.format(socket=self.socket, bus_type=bus_type, service_dirs=service_dirs))
         self.address = f"unix:path={self.socket}"
         self.process = subprocess.Popen(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
