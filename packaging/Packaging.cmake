@@ -3,8 +3,9 @@
 #   cmake --install BUILD --prefix /usr          (with DESTDIR=... for a staging folder)
 #   cpack -G DEB --config BUILD/CPackConfig.cmake (or `cpack -G DEB` inside BUILD)
 #
-# Besides the executable (see src/), the install holds the launcher's desktop entry, the AppStream
-# metainfo and the product icon in the hicolor theme, all named after the application id. The
+# Besides the executable (see src/) and its message catalogues (see po/), the install holds the
+# launcher's desktop entry, the AppStream metainfo and the product icon in the hicolor theme, all
+# named after the application id. The
 # kestrona scheme is not declared here: the shell registers its own handler entry at every start.
 include(GNUInstallDirs)
 
@@ -19,9 +20,31 @@ set(KESTRONA_WM_CLASS "${KESTRONA_APP_ID}")
 
 set(packaging_dir ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_out ${CMAKE_BINARY_DIR}/packaging)
-configure_file(${packaging_dir}/app.kestrona.desktop.desktop.in ${packaging_out}/${KESTRONA_APP_ID}.desktop @ONLY)
-configure_file(${packaging_dir}/app.kestrona.desktop.metainfo.xml.in ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml
-  @ONLY)
+# The launcher entry and the metainfo carry their texts in every language of po/LINGUAS (the name
+# "Kestrona" in none): the templates get the build's values, then msgfmt adds the translations
+# from the catalogues, GenericName[de]=... in the entry and xml:lang="de" elements in the
+# metainfo (by AppStream's ITS rules), as GNOME's applications do. The templates' translator
+# comments are for the catalogues only and stay out of the entry.
+set(packaging_templates ${packaging_out}/templates)
+file(READ ${packaging_dir}/app.kestrona.desktop.desktop.in entry_template)
+string(REGEX REPLACE "(^|\n)#[^\n]*" "" entry_template "${entry_template}")
+string(CONFIGURE "${entry_template}" entry_template @ONLY)
+file(WRITE ${packaging_templates}/${KESTRONA_APP_ID}.desktop "${entry_template}")
+configure_file(${packaging_dir}/app.kestrona.desktop.metainfo.xml.in
+  ${packaging_templates}/${KESTRONA_APP_ID}.metainfo.xml @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_dir}/app.kestrona.desktop.desktop.in)
+add_custom_command(OUTPUT ${packaging_out}/${KESTRONA_APP_ID}.desktop
+  COMMAND ${MSGFMT} --desktop --template=${packaging_templates}/${KESTRONA_APP_ID}.desktop
+    -d ${PROJECT_SOURCE_DIR}/po --output-file=${packaging_out}/${KESTRONA_APP_ID}.desktop
+  DEPENDS ${packaging_templates}/${KESTRONA_APP_ID}.desktop ${KESTRONA_PO_FILES} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+  VERBATIM)
+add_custom_command(OUTPUT ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml
+  COMMAND ${MSGFMT} --xml --template=${packaging_templates}/${KESTRONA_APP_ID}.metainfo.xml
+    -d ${PROJECT_SOURCE_DIR}/po --output-file=${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml
+  DEPENDS ${packaging_templates}/${KESTRONA_APP_ID}.metainfo.xml ${KESTRONA_PO_FILES} ${PROJECT_SOURCE_DIR}/po/LINGUAS
+  VERBATIM)
+add_custom_target(kestrona_launcher_entry ALL
+  DEPENDS ${packaging_out}/${KESTRONA_APP_ID}.desktop ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml)
 
 install(FILES ${packaging_out}/${KESTRONA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_out}/${KESTRONA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -38,6 +38,13 @@ packages=(
   # the web engine's process sandbox (the engine's package depends on both; named because the
   # shell refuses to start without them)
   bubblewrap xdg-dbus-proxy
+  # the shell's translations: xgettext keeps the template, msgfmt compiles the catalogues and
+  # translates the launcher entry and the metainfo (gettext); the locales of the languages the
+  # tests run the shell in (locales, generated below)
+  gettext locales
+  # a screen reader's view of the shell in the end-to-end cases: the accessibility bus, and the
+  # system Python's AT-SPI bindings that read the tree through it
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
   # fuzzing
   clang-19 libclang-rt-19-dev
 )
@@ -54,4 +61,25 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The locales the tests run the shell in: the C library applies a language only when its locale
+# exists. Generated once; a later run finds them and does nothing.
+test_locales=(de_DE fr_FR es_ES it_IT pt_BR pl_PL ja_JP zh_CN ar_EG en_US sv_SE)
+available=$(locale -a 2> /dev/null | tr 'A-Z' 'a-z')
+wanted=()
+for l in "${test_locales[@]}"; do
+  grep -qxF "$(tr 'A-Z' 'a-z' <<< "$l.utf8")" <<< "$available" || wanted+=("$l")
+done
+if [ "${#wanted[@]}" -gt 0 ]; then
+  for l in "${wanted[@]}"; do
+    # Enabled in /etc/locale.gen (uncommented, or added when the file lacks it), so that a later
+    # locale-gen keeps it.
+    if grep -qE "^# *$l\.UTF-8 UTF-8" /etc/locale.gen 2> /dev/null; then
+      $SUDO sed -i -E "s/^# *($l\.UTF-8 UTF-8)/\1/" /etc/locale.gen
+    elif ! grep -qE "^$l\.UTF-8 UTF-8" /etc/locale.gen 2> /dev/null; then
+      echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen > /dev/null
+    fi
+  done
+  $SUDO locale-gen
 fi

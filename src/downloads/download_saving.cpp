@@ -1,5 +1,6 @@
 #include "src/downloads/download_saving.h"
 
+#include "platform/i18n/i18n.h"
 #include "src/downloads/download_actions.h"
 #include "src/downloads/downloads_folder.h"
 #include "src/downloads/file_name.h"
@@ -73,7 +74,7 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
         state.failed = true;
         if (state.partial) discard(*state.partial);
         if (state.name.empty()) state.name = name_from_response(download);
-        const std::string reason = state.refused.value_or(error != nullptr ? error->message : "failed");
+        const std::string reason = state.refused.value_or(error != nullptr ? error->message : _("the download failed"));
         state.reports.announcements->failed(state.name, reason);
     });
 }

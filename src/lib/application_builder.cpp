@@ -150,7 +150,8 @@ glib::GObjectPtr<GtkApplication> start_desktop_runtime(const manifest::ShellMani
 void refuse_to_run_unsandboxed() {
     const auto verdict = sandbox::check_sandbox();
     if (verdict.outcome == sandbox::SandboxOutcome::Refused) {
-        sandbox::end_with_sandbox_refusal(sandbox::refusal_message(verdict), fatal_exit_status);
+        sandbox::end_with_sandbox_refusal(sandbox::refusal_message(verdict), sandbox::shown_refusal_message(verdict),
+                                          fatal_exit_status);
     }
     if (verdict.outcome == sandbox::SandboxOutcome::UnsandboxedByEngine) {
         std::fprintf(stderr, "Kestrona shows its pages without the web sandbox, as %s asks\n",

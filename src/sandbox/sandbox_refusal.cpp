@@ -1,5 +1,7 @@
 #include "src/sandbox/sandbox_refusal.h"
 
+#include "platform/i18n/i18n.h"
+
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -7,7 +9,7 @@
 
 namespace kestrona::sandbox {
 
-void end_with_sandbox_refusal(const std::string& message, int exit_status) {
+void end_with_sandbox_refusal(const std::string& message, const std::string& shown, int exit_status) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
 
@@ -15,8 +17,10 @@ void end_with_sandbox_refusal(const std::string& message, int exit_status) {
     // exists that it could keep waiting.
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
-                                               GTK_BUTTONS_CLOSE, "%s", "Kestrona cannot start");
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
+                                               // TRANSLATORS: the headline of the window shown when
+                                               // Kestrona cannot start because its sandbox does not work.
+                                               GTK_BUTTONS_CLOSE, "%s", _("Kestrona cannot start"));
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", shown.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "Kestrona");
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(dialog), FALSE);

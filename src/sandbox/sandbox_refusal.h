@@ -9,9 +9,10 @@ namespace kestrona::sandbox {
 // How long the window waits for someone to close it before the program ends anyway.
 inline constexpr unsigned kRefusalWindowSeconds = 60;
 
-// Writes `message` to standard error, shows it in a window with a Close button until that is
-// pressed, the window is closed or kRefusalWindowSeconds pass, and ends the program with
-// `exit_status`. GTK must be initialised; the window carries the default window icon.
-[[noreturn]] void end_with_sandbox_refusal(const std::string& message, int exit_status);
+// Writes `message` to standard error, shows `shown` (the same in the user's language) in a window
+// with a Close button until that is pressed, the window is closed or kRefusalWindowSeconds pass,
+// and ends the program with `exit_status`. GTK must be initialised; the window carries the
+// default window icon.
+[[noreturn]] void end_with_sandbox_refusal(const std::string& message, const std::string& shown, int exit_status);
 
 }  // namespace kestrona::sandbox

@@ -56,7 +56,10 @@ struct SandboxVerdict {
 [[nodiscard]] SandboxVerdict decide_sandbox(const SandboxFacts& facts);
 
 // The one line the shell says when the sandbox is refused: it names the sandbox, the cause and
-// the remedy.
+// the remedy. English in every language, as the shell's other messages on standard error.
 [[nodiscard]] std::string refusal_message(const SandboxVerdict& verdict);
+
+// The same, as the window that says it shows it: in the user's language.
+[[nodiscard]] std::string shown_refusal_message(const SandboxVerdict& verdict);
 
 }  // namespace kestrona::sandbox

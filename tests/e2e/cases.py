@@ -235,21 +235,24 @@ def closing_the_window_ends_with_status_0(ctx: Context):
     equal(run.wait_exit(ctx.left()), 0, "exit status after a close request")
 
 
-def without_a_display_start_up_fails_with_101(ctx: Context):
-    with tempfile.TemporaryDirectory(prefix="kestrona-no-display-") as home:
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET")}
-        runtime = os.path.join(home, "runtime")
-        os.mkdir(runtime, 0o700)
-        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
-                   XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
-                   DBUS_SESSION_BUS_ADDRESS=f"unix:path={home}/no-bus")
-        result = subprocess.run([ctx.shell], env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                                text=True, timeout=ctx.left())
-    equal(result.returncode, 101, "exit status without a display")
-    check(result.stderr.startswith("Failed to initialize gtk backend!: "),
-          f"the message on standard error: {result.stderr!r}")
+def without_a_display_start_up_fails_with_101(language: dict[str, str]):
+    """The fatal message is the same in every language: scripts may rely on it."""
+    def case(ctx: Context):
+        with tempfile.TemporaryDirectory(prefix="kestrona-no-display-") as home:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+            runtime = os.path.join(home, "runtime")
+            os.mkdir(runtime, 0o700)
+            env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                       XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1", GSETTINGS_BACKEND="memory",
+                       DBUS_SESSION_BUS_ADDRESS=f"unix:path={home}/no-bus", **language)
+            result = subprocess.run([ctx.shell], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                    text=True, timeout=ctx.left())
+        equal(result.returncode, 101, f"exit status without a display in {language}")
+        check(result.stderr.startswith("Failed to initialize gtk backend!: "),
+              f"the message on standard error in {language}: {result.stderr!r}")
+    return case
 
 
 # Navigation policy.
@@ -413,5 +416,7 @@ CASES = on_desktops([
     Case("new-windows-are-not-created", "navigation", 45, new_windows_are_not_created),
     Case("other-schemes-off-host-launch-nothing", "navigation", 45, other_schemes_on_other_hosts_launch_nothing),
     Case("ascii-xn-host-is-another-host", "navigation", 45, ascii_xn_host_is_another_host),
-    Case("no-display-fails-with-101", "no-display", 45, without_a_display_start_up_fails_with_101),
+    Case("no-display-fails-with-101", "no-display", 45, without_a_display_start_up_fails_with_101({})),
+    Case("no-display-fails-with-101-in-german", "no-display", 45,
+         without_a_display_start_up_fails_with_101({"LANG": "de_DE.UTF-8", "LANGUAGE": "de"})),
 ]

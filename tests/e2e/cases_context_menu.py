@@ -10,6 +10,7 @@ from __future__ import annotations
 from cases import GNOME, X11, Case, Context, check, equal, no_requests_to_other_host, on_desktops
 from cases_titlebar import centre, placed
 from harness import menu_trace
+from harness.accessibility import Accessibility
 from harness.desktops import SECONDARY
 from harness.launchers import Call
 from harness.session import ShellRun
@@ -63,6 +64,33 @@ def off_host_link_menu_opens_the_link_in_the_browser(ctx: Context):
     no_requests_to_other_host(ctx, run)
 
 
+def off_host_link_menu_in_german(ctx: Context):
+    """The item the shell adds reads in the user's language, as the screen reader finds it in
+    the open menu, and does what it does in English."""
+    screen_reader = Accessibility(ctx.session.workdir + f"/accessibility-{len(ctx.runs)}", ctx.left())
+    ctx.cleanups.append(screen_reader.stop)
+    run = ctx.launch(scenario="context-menu", extra_env={**menu_trace.ENV, "LANG": "de_DE.UTF-8", "LANGUAGE": "de",
+                                                         **screen_reader.env})
+    layout = ctx.wait_report(run, "layout", "context-menu")
+    window = ctx.the_window(run)
+    rect = placed(ctx, window, tuple(int(v * layout["scale"]) for v in layout["viewport"]))
+    ctx.focus(window)
+    read, items = open_menu(ctx, run, centre(rect, layout["link"], layout["scale"]), 0)
+    equal(items[:1], [OPEN_IN_BROWSER], f"the first item of the menu {items}")
+    tree = screen_reader.wait_for(run.pid, lambda t: any(n.role == "menu item" for n in t), ctx.left(),
+                                  "the menu's items in the accessibility tree")
+    labels = [n.name for n in tree if n.role == "menu item"]
+    equal(labels[:1], ["Link im Browser öffnen"], f"the first item of the menu {labels}")
+    ctx.desktop.key("Home")
+    ctx.desktop.key("Return")
+    address = f"https://{ctx.other}/context-menu/target?x=1"
+    run.wait_launcher_call(lambda c: c == Call("xdg-open", (address,)), ctx.left(),
+                           "a launcher call after Link im Browser öffnen")
+    menu_trace.wait_closed(run, ctx.left(), read)
+
+
 CASES = on_desktops([
     Case("context-menu-opens-off-host-link-in-browser", "window", 45, off_host_link_menu_opens_the_link_in_the_browser),
-], X11, GNOME)
+], X11, GNOME) + [
+    Case("context-menu-item-in-german", "window", 45, off_host_link_menu_in_german),
+]

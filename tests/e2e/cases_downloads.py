@@ -225,24 +225,29 @@ _GNOME_NOTIFICATIONS = """(() => JSON.stringify(imports.ui.main.messageTray.getS
                                              buttons: (n.actions || []).map(a => a.label)})))))()"""
 
 
-def a_finished_download_is_announced_on_gnome(ctx: Context):
+def a_finished_download_is_announced_on_gnome(language: dict[str, str], title: str, buttons: list[str]):
     """GNOME Shell serves the notifications itself (org.gtk.Notifications) and hands a click on a
-    button back to the application on the session bus."""
-    gnome = ctx.session.gnome
-    user = new_user(ctx, {"report.pdf": USERS_REPORT})
-    run = start_downloads(ctx, user, how="navigate", name="report.pdf", tags="new", size=str(SIZE))
+    button back to the application on the session bus. The notification is in the user's
+    language; its source keeps the launcher's name."""
+    def case(ctx: Context):
+        gnome = ctx.session.gnome
+        user = new_user(ctx, {"report.pdf": USERS_REPORT})
+        user.env.update(language)
+        run = start_downloads(ctx, user, how="navigate", name="report.pdf", tags="new", size=str(SIZE))
 
-    def announced():
-        listed = json.loads(gnome.eval(_GNOME_NOTIFICATIONS) or "[]")
-        return next((n for n in listed if n["title"] == "Download complete"), None)
+        def announced():
+            listed = json.loads(gnome.eval(_GNOME_NOTIFICATIONS) or "[]")
+            return next((n for n in listed if n["title"] == title and n["body"] == "report (1).pdf"), None)
 
-    shown = poll(announced, ctx.left(), "GNOME Shell to list the finished download's notification")
-    equal((shown["source"], shown["body"], shown["buttons"]), ("Kestrona", "report (1).pdf", ["Open", "Show in Files"]),
-          "the notification's application, text and buttons")
-    gnome.eval("""(() => { const n = imports.ui.main.messageTray.getSources().flatMap(s => s.notifications)
-        .find(n => n.title === "Download complete"); n.actions.find(a => a.label === "Open").callback(); })()""")
-    opened = os.path.join(user.downloads, "report (1).pdf")
-    run.wait_launcher_call(lambda c: c.args == (opened,), ctx.left(), f"the desktop asked to open {opened}")
+        shown = poll(announced, ctx.left(), f"GNOME Shell to list the finished download's notification {title!r}")
+        equal((shown["source"], shown["body"], shown["buttons"]), ("Kestrona", "report (1).pdf", buttons),
+              "the notification's application, text and buttons")
+        gnome.eval(f"""(() => {{ const n = imports.ui.main.messageTray.getSources().flatMap(s => s.notifications)
+            .find(n => n.title === {json.dumps(title)} && n.bannerBodyText === "report (1).pdf");
+            n.actions.find(a => a.label === {json.dumps(buttons[0])}).callback(); }})()""")
+        opened = os.path.join(user.downloads, "report (1).pdf")
+        run.wait_launcher_call(lambda c: c.args == (opened,), ctx.left(), f"the desktop asked to open {opened}")
+    return case
 
 
 CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
@@ -254,4 +259,10 @@ CASES = [Case(name, "downloads", timeout, run) for name, timeout, run in [
     ("download-cut-off-halfway-leaves-nothing", 40, a_download_cut_off_halfway_leaves_nothing),
     ("finished-download-is-announced-with-open-and-show", 40, a_finished_download_is_announced_with_open_and_show),
     ("downloads-folder-that-cannot-be-made-is-announced", 40, a_downloads_folder_that_cannot_be_made_is_announced),
-]] + [Case("finished-download-is-announced@gnome", "window-gnome", 45, a_finished_download_is_announced_on_gnome, GNOME)]
+]] + [
+    Case("finished-download-is-announced@gnome", "window-gnome", 45,
+         a_finished_download_is_announced_on_gnome({}, "Download complete", ["Open", "Show in Files"]), GNOME),
+    Case("finished-download-is-announced-in-german@gnome", "window-gnome", 45,
+         a_finished_download_is_announced_on_gnome({"LANG": "de_DE.UTF-8", "LANGUAGE": "de"}, "Download abgeschlossen",
+                                                   ["Öffnen", "In Dateien anzeigen"]), GNOME),
+]

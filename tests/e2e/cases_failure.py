@@ -13,12 +13,14 @@ at its right end.
 
 from __future__ import annotations
 
+import os
 import re
 import subprocess
 
-from cases import Case, Context, check, equal
+from cases import TITLE, Case, Context, check, equal, wait_handler_registered
 from cases_titlebar import drag_window
 from harness import display, network, recovery_trace, tls
+from harness.accessibility import Accessibility, Node
 from harness.session import START_QUERY, ShellRun
 from harness.waiting import Timeout, poll
 
@@ -293,6 +295,83 @@ def reload_keys_reload_the_page(ctx: Context):
         equal({r.line() for r in login_requests(run)}, {f"GET /login?{START_QUERY}"}, "the reloaded address")
 
 
+# The failure page in the user's language, read as a screen reader reads it.
+
+GERMAN = {"LANG": "de_DE.UTF-8", "LANGUAGE": "de"}
+ARABIC = {"LANG": "ar_EG.UTF-8", "LANGUAGE": "ar"}
+# A language the shell has no catalogue for.
+SWEDISH = {"LANG": "sv_SE.UTF-8", "LANGUAGE": "sv"}
+
+
+def failure_page_in_the_users_language(language: dict[str, str], tag: str, direction: str, headline: str,
+                                       retry: str, countdown_pattern: str, close: str, maximise: str):
+    """The host is down: the page's texts, its language and direction as the accessibility tree
+    gives them, its title bar's buttons in the order the direction puts them (the close button
+    at the end where the language's lines end), a maximise button that works where that order
+    puts it, and a Try again that loads the start page once the host is back. The window's title
+    and the handler entry written for kestrona links stay as they are in every language."""
+    def case(ctx: Context):
+        screen_reader = Accessibility(ctx.session.workdir + f"/accessibility-{len(ctx.runs)}", ctx.left())
+        ctx.cleanups.append(screen_reader.stop)
+        with FailureContext(ctx, "down"):
+            run, window = launch(ctx, env={**recovery_trace.ENV, **language, **screen_reader.env})
+            wanted = headline.format(host=ctx.app)
+
+            def complete(tree: list[Node]) -> bool:
+                """The whole page, counting down from 4 seconds or more: the shell's own retries
+                then leave time for the checks and Try again below."""
+                buttons = {n.name for n in tree if n.role == "push button"}
+                counted = re.search(countdown_pattern, " ".join(n.name + " " + n.text for n in tree))
+                return (any(n.role == "heading" and wanted in (n.name + n.text) for n in tree)
+                        and {retry, close, maximise} <= buttons and counted is not None and int(counted[1]) >= 4)
+
+            tree = screen_reader.wait_for(run.pid, complete, ctx.left(),
+                                          f"the failure page with {wanted!r}, its buttons {retry!r}, {maximise!r} "
+                                          f"and {close!r} and a countdown from 4 seconds or more")
+            # The page's language, as its elements carry it from the document's lang.
+            page = [n for n in tree if n.role in ("heading", "paragraph", "push button")]
+            equal(sorted({n.locale for n in page}), [tag], "the language of the page's headline, text and buttons")
+            buttons = {n.name: n for n in tree if n.role == "push button"}
+            facts = display.window_facts(ctx.session.display, window)
+            equal(facts.wm_name, TITLE, "the window's title")
+
+            # The close button ends the bar on the side the language's lines end: the right
+            # for German, the left for Arabic; maximise is next to it.
+            close_x, maximise_x = buttons[close].rect[0], buttons[maximise].rect[0]
+            if direction == "rtl":
+                check(close_x < maximise_x, f"close at {close_x} is not left of maximise at {maximise_x}")
+                check(close_x - facts.x < BUTTON_WIDTH, f"close at {close_x} is not at the left end ({facts.x})")
+                maximise_at = facts.x + BUTTON_WIDTH + BUTTON_WIDTH // 2
+            else:
+                check(close_x > maximise_x, f"close at {close_x} is not right of maximise at {maximise_x}")
+                check(facts.x + facts.width - close_x <= BUTTON_WIDTH,
+                      f"close at {close_x} is not at the right end ({facts.x + facts.width})")
+                maximise_at = facts.x + facts.width - BUTTON_WIDTH - BUTTON_WIDTH // 2
+            ctx.desktop.click((maximise_at, facts.y + TITLE_BAR_HEIGHT // 2))
+            poll(lambda: ctx.desktop.info(window).maximized, ctx.left(), "the window maximised by its button")
+
+            # Try again, pressed as a screen reader presses it, loads the start page, before the
+            # shell's own next retry.
+            before = len(recovery_trace.decisions(run))
+            ctx.session.server.set_https("up")
+            screen_reader.press(run.pid, "push button", retry, ctx.left())
+            request = run.wait_request(lambda r: r.path == "/login", ctx.left(), "the start page after Try again")
+            equal(request.line(), f"GET /login?{START_QUERY}", "the request of Try again")
+            ctx.wait_loaded(run)
+            equal([d for d in recovery_trace.decisions(run)[before:] if d.startswith("retry of")], [],
+                  "the shell's own retries while Try again was pressed")
+            wait_handler_registered(ctx, run)
+            applications = os.path.join(run.env["XDG_DATA_HOME"], "applications")
+            entries = [name for name in os.listdir(applications) if name.endswith(".desktop")]
+            check(entries, f"no handler entry in {applications}")
+            for name in entries:
+                with open(os.path.join(applications, name), encoding="utf-8") as f:
+                    entry = f.read()
+                check("Name=Kestrona\n" in entry and "[" + tag.split("-")[0] + "]" not in entry,
+                      f"the handler entry {name} in {language}: {entry!r}")
+    return case
+
+
 CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-host-down-then-up", 90, host_down_then_up_recovers_by_itself),
     ("failure-page-callback-retried-when-never-sent", 45, sign_in_callback_that_never_left_is_loaded_again),
@@ -304,4 +383,13 @@ CASES = [Case(name, "failure", timeout, run) for name, timeout, run in [
     ("failure-page-not-for-error-status", 45, error_status_shows_the_servers_page),
     ("failure-page-network-back-retries-at-once", 60, network_back_retries_at_once),
     ("reload-keys-reload", 45, reload_keys_reload_the_page),
+    ("failure-page-in-german", 75, failure_page_in_the_users_language(
+        GERMAN, "de", "ltr", "Kestrona kann {host} nicht erreichen", "Erneut versuchen",
+        r"Erneuter Versuch in (\d+) Sekunden?", "Schließen", "Maximieren")),
+    ("failure-page-in-arabic", 75, failure_page_in_the_users_language(
+        ARABIC, "ar", "rtl", "لا يستطيع Kestrona الوصول إلى {host}", "أعِد المحاولة",
+        r"إعادة المحاولة خلال (\d+)", "أغلق", "كبّر")),
+    ("failure-page-in-english-for-a-language-without-catalogue", 75, failure_page_in_the_users_language(
+        SWEDISH, "en", "ltr", "Kestrona can't reach {host}", "Try again", r"Trying again in (\d+) seconds?",
+        "Close", "Maximise")),
 ]]

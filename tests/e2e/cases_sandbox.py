@@ -13,6 +13,7 @@ import subprocess
 
 from cases import Case, Context, check, equal
 from harness import processes
+from harness.accessibility import Accessibility
 from harness.waiting import poll
 
 SECRET = os.path.join(".ssh", "id_ed25519")
@@ -103,9 +104,18 @@ def every_web_process_is_sandboxed(memory_only: bool):
     return case
 
 
-def refused_sandbox_ends_before_any_page(ctx: Context):
+def refused_sandbox_ends_before_any_page(language: dict[str, str], headline: str, explanation: str):
     """bubblewrap as it fails under Ubuntu's AppArmor rule, mounted over the real one in the
-    session's own mount namespace, for this case only."""
+    session's own mount namespace, for this case only. The window says why in the user's
+    language, as a screen reader reads it; standard error says it in English, as always."""
+    def case(ctx: Context):
+        refused_in(ctx, language, headline, explanation)
+    return case
+
+
+def refused_in(ctx: Context, language: dict[str, str], headline: str, explanation: str):
+    screen_reader = Accessibility(os.path.join(ctx.session.workdir, f"accessibility-{len(ctx.runs)}"), ctx.left())
+    ctx.cleanups.append(screen_reader.stop)
     fake = os.path.join(ctx.session.workdir, "refusing-bwrap")
     with open(fake, "w", encoding="utf-8") as f:
         f.write(f"#!/bin/sh\necho '{REFUSAL}' >&2\nexit 1\n")
@@ -113,9 +123,13 @@ def refused_sandbox_ends_before_any_page(ctx: Context):
     subprocess.run(["mount", "--bind", fake, "/usr/bin/bwrap"], check=True)
     ctx.cleanups.append(lambda: subprocess.run(["umount", "/usr/bin/bwrap"], check=False))
 
-    run = ctx.launch()
+    run = ctx.launch(extra_env={**language, **screen_reader.env})
     windows = poll(lambda: ctx.desktop.windows_of(run.pid), ctx.left(), "the window that says why Kestrona ends")
     equal(ctx.desktop.info(windows[0]).title, "Kestrona", "the title of the refusal window")
+    tree = screen_reader.wait_for(run.pid, lambda t: any(headline == n.name for n in t), ctx.left(),
+                                  f"the refusal window's headline {headline!r}")
+    check(any(n.name.startswith(explanation) and REFUSAL in n.name for n in tree),
+          f"no text starting {explanation!r} with bubblewrap's cause in {[n.name for n in tree if n.name]}")
     check(run.process.poll() is None, "the shell ended before anyone could read its window")
     ctx.desktop.request_close(windows[0])
     status = run.wait_exit(ctx.left())
@@ -132,5 +146,9 @@ def refused_sandbox_ends_before_any_page(ctx: Context):
 CASES = [
     Case("every-web-process-is-sandboxed", "sandbox", 60, every_web_process_is_sandboxed(memory_only=False)),
     Case("memory-only-web-processes-are-sandboxed", "sandbox", 60, every_web_process_is_sandboxed(memory_only=True)),
-    Case("refused-sandbox-ends-before-any-page", "sandbox", 90, refused_sandbox_ends_before_any_page),
+    Case("refused-sandbox-ends-before-any-page", "sandbox", 90, refused_sandbox_ends_before_any_page(
+        {}, "Kestrona cannot start", "The sandbox that keeps web pages away from your files (bubblewrap)")),
+    Case("refused-sandbox-ends-before-any-page-in-german", "sandbox", 90, refused_sandbox_ends_before_any_page(
+        {"LANG": "de_DE.UTF-8", "LANGUAGE": "de"}, "Kestrona kann nicht starten",
+        "Die Sandbox, die Webseiten von Ihren Dateien fernhält (bubblewrap)")),
 ]

@@ -1,10 +1,16 @@
 // The failure page's document: its data enters only as JSON that cannot end its block, and the
 // document carries its style and script inside it.
 #include "src/window/load_failure/failure_page.h"
+#include "src/window/load_failure/failure_texts.h"
 #include "src/window/load_failure/reload_keys.h"
 
 #include <gtest/gtest.h>
+#include <gio/gio.h>
 #include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace kestrona::window::load_failure {
 namespace {
@@ -30,6 +36,44 @@ TEST(FailurePage, DataIsJsonWithoutMarkupCharacters) {
     EXPECT_EQ(data["retryAddress"], hostile_facts().retry_address);
     EXPECT_EQ(data["details"], hostile_facts().details);
     EXPECT_EQ(data["nextRetryMs"], 4000);
+}
+
+// The page shows what the shell gives it: its texts in the user's language (English here, where
+// the tests run in the C locale), with that language's tag and direction.
+TEST(FailurePage, DataCarriesTheTextsTheirLanguageAndTheCountdown) {
+    const auto data = nlohmann::json::parse(failure_data_json(hostile_facts()));
+    EXPECT_EQ(data["lang"], "en");
+    EXPECT_EQ(data["dir"], "ltr");
+    const auto& texts = data["texts"];
+    EXPECT_EQ(texts["headline"], "Your connection to app.kestrona.test is not private");
+    EXPECT_EQ(texts["details"], "Details: Certificate <b>issued</b> by an unknown authority & more");
+    EXPECT_EQ(texts["retry"], "Try again");
+    EXPECT_EQ(texts["close"], "Close");
+    // One text for each whole second the wait can have left, in the plural form for that count.
+    const std::vector<std::string> countdown = texts["countdown"];
+    EXPECT_EQ(countdown, (std::vector<std::string>{"Trying again…", "Trying again in 1 second",
+                                                   "Trying again in 2 seconds", "Trying again in 3 seconds",
+                                                   "Trying again in 4 seconds"}));
+}
+
+TEST(FailurePage, EveryCauseHasItsOwnTextsNamingTheHost) {
+    std::set<std::string> headlines;
+    for (const auto cause : {FailureCause::no_network, FailureCause::host_not_found, FailureCause::unreachable,
+                             FailureCause::timed_out, FailureCause::connection_dropped, FailureCause::certificate,
+                             FailureCause::other}) {
+        const auto texts = cause_texts(cause, "app.kestrona.test");
+        EXPECT_FALSE(texts.headline.empty() || texts.explanation.empty() || texts.advice.empty());
+        EXPECT_NE((texts.headline + texts.explanation).find("app.kestrona.test"), std::string::npos)
+            << texts.headline;
+        headlines.insert(texts.headline);
+    }
+    EXPECT_EQ(headlines.size(), 7u);
+    EXPECT_EQ(no_answer_within(std::chrono::milliseconds(2000)), "No answer within 2 seconds");
+    EXPECT_EQ(no_answer_within(std::chrono::milliseconds(1000)), "No answer within 1 second");
+    EXPECT_EQ(no_answer_within(std::chrono::milliseconds(1500)), "No answer within 1.5 seconds");
+    EXPECT_EQ(certificate_problems(G_TLS_CERTIFICATE_UNKNOWN_CA | G_TLS_CERTIFICATE_EXPIRED),
+              "The certificate was issued by an unknown authority. The certificate has expired.");
+    EXPECT_EQ(certificate_problems(0), "The certificate was not accepted.");
 }
 
 TEST(FailurePage, DocumentHoldsStyleScriptAndOneDataBlock) {

@@ -1,10 +1,15 @@
 // The failure page: tells the user what went wrong and counts down to the next attempt, which
 // the shell makes on its own. "Try again" loads the address the shell named for a retry; the
 // title bar drives the window through the bridge, with the same four commands the application
-// has. Everything the page shows comes from its JSON data block and the texts below.
+// has. Every text the page shows comes from its JSON data block, in the user's language, with
+// that language's tag and writing direction: the shell translates, the page only places.
 (() => {
   const data = JSON.parse(document.getElementById("failure-data").textContent);
-  const host = String(data.host || "");
+  const texts = data.texts || {};
+  const say = (value) => String(value ?? "");
+
+  document.documentElement.lang = say(data.lang) || "en";
+  document.documentElement.dir = data.dir === "rtl" ? "rtl" : "ltr";
 
   const symbols = {
     network: "M6 18a26 26 0 0 1 36 0M12 24a18 18 0 0 1 24 0M18 30a10 10 0 0 1 12 0M24 36h.01M8 8l32 32",
@@ -13,70 +18,42 @@
     lock: "M14 22h20v18H14zM18 22v-6a6 6 0 0 1 12 0v6M24 29v5",
   };
 
-  const texts = {
-    "no-network": {
-      symbol: "network",
-      headline: "You're offline",
-      explanation: "This computer isn't connected to a network, so Kestrona can't reach " + host + ".",
-      advice: "Check your Wi-Fi or cable. Kestrona reconnects by itself as soon as the network is back.",
-    },
-    "host-not-found": {
-      symbol: "network",
-      headline: "Kestrona can't find " + host,
-      explanation: "The name " + host + " couldn't be looked up on this network.",
-      advice: "Check that you're connected, and that your VPN is on if Kestrona needs one.",
-    },
-    unreachable: {
-      symbol: "server",
-      headline: "Kestrona can't reach " + host,
-      explanation: "The connection to " + host + " was refused or the server can't be reached. "
-        + "It may be down for a moment.",
-      advice: "Check your VPN or firewall if this goes on. Kestrona keeps trying.",
-    },
-    "timed-out": {
-      symbol: "clock",
-      headline: host + " is taking too long to answer",
-      explanation: "The server accepted the connection but didn't send the page in time.",
-      advice: "It may be busy or your connection may be slow. Kestrona keeps trying.",
-    },
-    "connection-dropped": {
-      symbol: "server",
-      headline: "The connection to " + host + " was lost",
-      explanation: "The connection broke off before the page arrived.",
-      advice: "This is often a short interruption of the network. Kestrona keeps trying.",
-    },
-    certificate: {
-      symbol: "lock",
-      headline: "Your connection to " + host + " is not private",
-      explanation: "The certificate " + host + " presented is not one this computer trusts, so Kestrona "
-        + "did not connect. Someone may be trying to intercept the connection.",
-      advice: "This happens on networks that sign you in through a page of their own (hotels, guest "
-        + "Wi-Fi) and behind some company proxies. Kestrona offers no way around it: connect from a "
-        + "network you trust, or ask your IT team.",
-    },
-    other: {
-      symbol: "server",
-      headline: "Kestrona couldn't load",
-      explanation: "The page from " + host + " couldn't be loaded.",
-      advice: "Kestrona keeps trying.",
-    },
+  const symbolOf = {
+    "no-network": "network",
+    "host-not-found": "network",
+    unreachable: "server",
+    "timed-out": "clock",
+    "connection-dropped": "server",
+    certificate: "lock",
+    other: "server",
   };
 
-  const text = texts[data.cause] || texts.other;
-  document.body.dataset.cause = texts[data.cause] ? data.cause : "other";
-  document.getElementById("headline").textContent = text.headline;
-  document.getElementById("explanation").textContent = text.explanation;
-  document.getElementById("advice").textContent = text.advice;
-  document.getElementById("details").textContent = data.details ? "Details: " + data.details : "";
+  document.body.dataset.cause = symbolOf[data.cause] ? data.cause : "other";
+  document.getElementById("headline").textContent = say(texts.headline);
+  document.getElementById("explanation").textContent = say(texts.explanation);
+  document.getElementById("advice").textContent = say(texts.advice);
+  document.getElementById("details").textContent = say(texts.details);
   const path = document.createElementNS("http://www.w3.org/2000/svg", "path");
-  path.setAttribute("d", symbols[text.symbol]);
+  path.setAttribute("d", symbols[symbolOf[document.body.dataset.cause]]);
   document.getElementById("symbol").appendChild(path);
 
+  for (const [action, name] of [["minimize", texts.minimise], ["toggleMaximize", texts.maximise],
+                                 ["close", texts.close]]) {
+    const button = document.querySelector(`[data-window-action="${action}"]`);
+    button.title = say(name);
+    button.setAttribute("aria-label", say(name));
+  }
+
   const retryButton = document.getElementById("retry");
+  retryButton.textContent = say(texts.retry);
   const countdown = document.getElementById("countdown");
+  // Element n of the countdown is the text for n seconds left, in the plural form the language
+  // takes for n; element 0 says the retry is under way.
+  const countdownTexts = Array.isArray(texts.countdown) ? texts.countdown.map(say) : [];
+  const tryingNow = countdownTexts[0] || "";
   const trying = () => {
     retryButton.disabled = true;
-    countdown.textContent = "Trying again…";
+    countdown.textContent = tryingNow;
   };
   retryButton.addEventListener("click", () => {
     trying();
@@ -89,10 +66,10 @@
   const tick = () => {
     const left = Math.ceil((due - performance.now()) / 1000);
     if (left <= 0) {
-      countdown.textContent = "Trying again…";
+      countdown.textContent = tryingNow;
       return;
     }
-    countdown.textContent = "Trying again in " + left + " s";
+    countdown.textContent = countdownTexts[left] ?? tryingNow;
     setTimeout(tick, Math.min(1000, due - performance.now() - (left - 1) * 1000 + 5));
   };
   tick();

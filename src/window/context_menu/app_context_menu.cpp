@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/opener/open.h"
+#include "platform/i18n/i18n.h"
 #include "src/window/context_menu/menu_filter.h"
 #include "src/window/context_menu/menu_trace.h"
 #include "src/window/context_menu/zoom_items.h"
@@ -21,7 +22,9 @@ WebKitContextMenuItem* open_in_browser_item(const std::string& address) {
     g_signal_connect(action, "activate", G_CALLBACK(on_open_in_browser), nullptr);
     // The item holds the action, and the address as the action's target, for as long as the
     // menu lives.
-    return webkit_context_menu_item_new_from_gaction(G_ACTION(action), open_in_browser_label,
+    // TRANSLATORS: an item of the right-click menu on a link to another site; GNOME Web and
+    // the web engine's own menu call the items beside it "Open Link" and "Copy Link".
+    return webkit_context_menu_item_new_from_gaction(G_ACTION(action), _("Open Link in Browser"),
                                                      g_variant_new_string(address.c_str()));
 }
 

@@ -9,8 +9,7 @@
 
 namespace kestrona::window::context_menu {
 
-// Label and action name of the item the shell adds for a link to another host.
-inline constexpr const char* open_in_browser_label = "Open Link in Browser";
+// Action name of the item the shell adds for a link to another host (its label is translated).
 inline constexpr const char* open_in_browser_action = "open-link-in-browser";
 
 // Shapes every context menu the view shows, and ends each with the zoom steps (zoom_items.h).

@@ -1,6 +1,9 @@
 #include "src/window/load_failure/failure_page.h"
 
+#include "platform/i18n/i18n.h"
+#include "platform/i18n/user_language.h"
 #include "resources/bundle.h"
+#include "src/window/load_failure/failure_texts.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,10 +25,31 @@ bool fill(std::string& text, std::string_view mark, std::string_view value) {
     return true;
 }
 
+nlohmann::json page_texts(const FailureFacts& facts) {
+    const auto cause = cause_texts(facts.cause, facts.host);
+    return {
+        {"headline", cause.headline},
+        {"explanation", cause.explanation},
+        {"advice", cause.advice},
+        {"details", details_line(facts.details)},
+        // TRANSLATORS: the button of the failure page that loads the page again at once.
+        {"retry", _("Try again")},
+        {"countdown", countdown_texts(facts.next_retry)},
+        // TRANSLATORS: the names of the window buttons in the failure page's title bar.
+        {"minimise", C_("window", "Minimise")},
+        {"maximise", C_("window", "Maximise")},
+        {"close", C_("window", "Close")},
+    };
+}
+
 }  // namespace
 
 std::string failure_data_json(const FailureFacts& facts) {
+    const auto language = i18n::shown_language();
     const nlohmann::json data = {
+        {"lang", language.tag},
+        {"dir", language.direction},
+        {"texts", page_texts(facts)},
         {"cause", std::string(cause_name(facts.cause))},
         {"host", facts.host},
         {"failedAddress", facts.failed_address},

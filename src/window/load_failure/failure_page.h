@@ -21,7 +21,8 @@ struct FailureFacts {
     std::chrono::milliseconds next_retry;
 };
 
-// The JSON text of the data block. Every "<", ">" and "&" is written as a \u escape, so no value
+// The JSON text of the data block: the facts, every text the page shows in the user's language
+// (failure_texts.h), and that language's tag and writing direction. Every "<", ">" and "&" is written as a \u escape, so no value
 // can end the block or open markup inside the document.
 [[nodiscard]] std::string failure_data_json(const FailureFacts& facts);
 

@@ -4,6 +4,7 @@
 #include "src/window/recovery_trace.h"
 #include "src/window/load_failure/failure_cause.h"
 #include "src/window/load_failure/failure_page.h"
+#include "src/window/load_failure/failure_texts.h"
 #include "src/window/load_failure/reload_keys.h"
 #include "src/window/load_failure/retry_address.h"
 #include "src/window/load_failure/retry_schedule.h"
@@ -16,14 +17,6 @@ namespace {
 
 // Object data on the web view: its controller.
 constexpr const char* controller_key = "kestrona-load-failure";
-
-// "2 seconds", "1.5 seconds": the bound as the failure page's details name it.
-std::string bound_in_words(std::chrono::milliseconds bound) {
-    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(bound);
-    if (whole == bound) return std::to_string(whole.count()) + (whole.count() == 1 ? " second" : " seconds");
-    g_autofree char* text = g_strdup_printf("%.1f seconds", static_cast<double>(bound.count()) / 1000.0);
-    return text;
-}
 
 struct Failure {
     FailureCause cause;
@@ -173,31 +166,8 @@ private:
         if (superseded(uri)) return true;
         // Returning true keeps the engine from accepting anything and from showing its own page;
         // no exception for the certificate is ever made, so a retry meets the same refusal.
-        fail(cause_of_certificate_error(), uri, certificate_problem(errors), Show::after_the_report);
+        fail(cause_of_certificate_error(), uri, certificate_problems(errors), Show::after_the_report);
         return true;
-    }
-
-    static std::string certificate_problem(GTlsCertificateFlags errors) {
-        struct Named {
-            GTlsCertificateFlags flag;
-            const char* text;
-        };
-        static constexpr Named names[] = {
-            {G_TLS_CERTIFICATE_UNKNOWN_CA, "issued by an unknown authority"},
-            {G_TLS_CERTIFICATE_BAD_IDENTITY, "issued for another name"},
-            {G_TLS_CERTIFICATE_NOT_ACTIVATED, "not valid yet"},
-            {G_TLS_CERTIFICATE_EXPIRED, "expired"},
-            {G_TLS_CERTIFICATE_REVOKED, "revoked"},
-            {G_TLS_CERTIFICATE_INSECURE, "using an insecure algorithm"},
-            {G_TLS_CERTIFICATE_GENERIC_ERROR, "not valid"},
-        };
-        std::string text;
-        for (const auto& [flag, name] : names) {
-            if (!(errors & flag)) continue;
-            text += text.empty() ? "Certificate " : ", ";
-            text += name;
-        }
-        return text.empty() ? "Certificate not accepted" : text;
     }
 
     enum class Show { now, after_the_report };
@@ -295,7 +265,7 @@ private:
         loading_ = false;
         // The address the load was asked for, not where a redirect had taken it: a retry asks
         // for what the user or the application asked for.
-        fail(FailureCause::timed_out, loading_address_, "No answer within " + bound_in_words(timing_.answer_bound),
+        fail(FailureCause::timed_out, loading_address_, no_answer_within(timing_.answer_bound),
              Show::now);
     }
 

@@ -1,6 +1,7 @@
 #include "src/window/notifications/page_notifications.h"
 
 #include "platform/glib/gobject_ptr.h"
+#include "platform/i18n/i18n.h"
 #include "src/instance/window_raise.h"
 #include "src/notifications/desktop_notification.h"
 #include "src/notifications/notification_service.h"
@@ -187,7 +188,9 @@ private:
         std::fprintf(stderr, "Kestrona: the desktop refused a notification of the page; it goes to %s instead\n",
                      freedesktop_name);
         const auto& desktop = found->second.desktop;
-        const char* actions[] = {"default", "Open", nullptr};
+        // TRANSLATORS: the label of the click on a page's notification, which brings Kestrona's
+        // window to the front; desktops that show the click as a button show this.
+        const char* actions[] = {"default", C_("notification", "Open"), nullptr};
         GVariantBuilder hints;
         g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
         auto* pending = new PendingSend{this, id};
