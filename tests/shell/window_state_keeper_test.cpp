@@ -62,6 +62,7 @@ protected:
         event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
         event->key.keyval = keyval;
         event->key.state = state;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
         gboolean handled = FALSE;
         g_signal_emit_by_name(view_, "key-press-event", &event->key, &handled);
         gdk_event_free(event);
@@ -73,6 +74,11 @@ protected:
         event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view_))));
         event->scroll.direction = direction;
         event->scroll.state = state;
+        // Inside the page, from the display's pointer, as a real turn of the wheel comes.
+        event->scroll.x = 40;
+        event->scroll.y = 40;
+        event->scroll.time = GDK_CURRENT_TIME;
+        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
         gboolean handled = FALSE;
         g_signal_emit_by_name(view_, "scroll-event", &event->scroll, &handled);
         gdk_event_free(event);
@@ -135,7 +141,11 @@ protected:
     }
 };
 
-constexpr const char* quiet_page = "<body><script>document.title = 'ready';</script></body>";
+// A page is ready for input once it has drawn: before its first frames the engine may not yet know
+// where the page listens for the wheel.
+#define READY_AFTER_TWO_FRAMES "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'ready'; }));"
+
+constexpr const char* quiet_page = "<body><script>" READY_AFTER_TWO_FRAMES "</script></body>";
 
 TEST_F(ZoomOnAPage, KeysAndWheelThePageLeavesAloneStepTheViewsLevel) {
     show(quiet_page);
@@ -168,7 +178,7 @@ TEST_F(ZoomOnAPage, KeysAndWheelThePageTakesStayThePages) {
          "  document.title += ' key'; } });"
          "addEventListener('wheel', (e) => { if (e.ctrlKey) { e.preventDefault(); document.title += ' wheel'; } },"
          "  {passive: false});"
-         "document.title = 'ready';</script></body>");
+         READY_AFTER_TWO_FRAMES "</script></body>");
     press(GDK_KEY_equal, GDK_CONTROL_MASK);
     scroll(GDK_SCROLL_UP, GDK_CONTROL_MASK);
     // The key and the wheel travel to the page apart, so either may arrive first.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/i18n/i18n.h"
 #include "src/window/zoom/zoom_keys.h"
 #include "src/window/zoom/zoom_ladder.h"
 
@@ -41,12 +42,15 @@ void add_zoom_items(WebKitContextMenu* menu, WebKitWebView* webview) {
     if (webkit_context_menu_get_n_items(menu) > 0) {
         webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     }
-    webkit_context_menu_append(menu, zoom_menu_item(zoom_in_action, "Zoom In", G_CALLBACK(on_zoom_in),
-                                               !same_zoom_level(zoom::zoom_in(level), level), webview));
-    webkit_context_menu_append(menu, zoom_menu_item(zoom_out_action, "Zoom Out", G_CALLBACK(on_zoom_out),
-                                               !same_zoom_level(zoom::zoom_out(level), level), webview));
-    webkit_context_menu_append(menu, zoom_menu_item(zoom_reset_action, "Reset Zoom", G_CALLBACK(on_zoom_reset),
-                                               !same_zoom_level(level, zoom::default_zoom), webview));
+    // TRANSLATORS: the last three items of every right-click menu, which change the size of the
+    // page one step as Ctrl with + and - do.
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_in_action, _("Zoom In"), G_CALLBACK(on_zoom_in),
+                                                    !same_zoom_level(zoom::zoom_in(level), level), webview));
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_out_action, _("Zoom Out"), G_CALLBACK(on_zoom_out),
+                                                    !same_zoom_level(zoom::zoom_out(level), level), webview));
+    // TRANSLATORS: brings the page back to its normal size (100 %).
+    webkit_context_menu_append(menu, zoom_menu_item(zoom_reset_action, _("Reset Zoom"), G_CALLBACK(on_zoom_reset),
+                                                    !same_zoom_level(level, zoom::default_zoom), webview));
 }
 
 }  // namespace kestrona::window::context_menu

@@ -34,5 +34,7 @@
   });
   addEventListener("resize", geometry);
   addEventListener("scroll", geometry);
-  Scenario.loaded().then(geometry);
+  // Once drawn: before its first frames the engine may not yet know where the page listens for
+  // the wheel, and the test starts turning it at this report.
+  Scenario.loaded().then(() => requestAnimationFrame(() => requestAnimationFrame(geometry)));
 })();
