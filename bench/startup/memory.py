@@ -13,6 +13,8 @@ from __future__ import annotations
 import os
 import struct
 
+from harness.processes import program_name
+
 PAGE = os.sysconf("SC_PAGE_SIZE")
 _PRESENT = 1 << 63
 _FRAME = (1 << 55) - 1
@@ -20,16 +22,6 @@ _FRAME = (1 << 55) - 1
 # The roles of the processes of a run, by program name.
 ROLES = (("web", "WebKitWebProcess"), ("network", "WebKitNetworkProcess"),
          ("sandbox helpers", "bwrap"), ("sandbox helpers", "xdg-dbus-proxy"))
-
-
-def program_name(pid: int) -> str:
-    """The process's program file name (the kernel's own name is cut to 15 characters)."""
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            program = f.read().split(b"\0", 1)[0]
-    except OSError:
-        return ""
-    return os.path.basename(program.decode("utf-8", "replace"))
 
 
 def role_of(pid: int, root: int) -> str:

@@ -24,16 +24,6 @@ REFUSAL = "bwrap: setting up uid map: Permission denied"
 FATAL_STATUS = 101
 
 
-def _command_name(pid: int) -> str:
-    """The program's file name (the kernel's own name for a process is cut to 15 characters)."""
-    try:
-        with open(f"/proc/{pid}/cmdline", "rb") as f:
-            program = f.read().split(b"\0", 1)[0]
-    except OSError:
-        return ""
-    return os.path.basename(program.decode("utf-8", "replace"))
-
-
 def _status_fields(pid: int) -> dict[str, str]:
     with open(f"/proc/{pid}/status", encoding="utf-8") as f:
         return dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
@@ -44,7 +34,7 @@ def _namespace(pid: int, kind: str) -> str:
 
 
 def web_processes(ctx: Context, shell: int) -> list[int]:
-    return poll(lambda: [p for p in processes.descendants(shell) if _command_name(p) == WEB_PROCESS],
+    return poll(lambda: [p for p in processes.descendants(shell) if processes.program_name(p) == WEB_PROCESS],
                 ctx.left(), "the shell's web process")
 
 
@@ -139,7 +129,7 @@ def refused_in(ctx: Context, language: dict[str, str], headline: str, explanatio
     check(REFUSAL in lines[0], f"the message does not give bubblewrap's cause: {lines[0]!r}")
     check("To fix it" in lines[0], f"the message gives no remedy: {lines[0]!r}")
     equal([r.line() for r in run.requests()], [], "requests made by a shell whose sandbox cannot start")
-    check(not [p for p in processes.descendants(run.pid) if _command_name(p) == WEB_PROCESS],
+    check(not [p for p in processes.descendants(run.pid) if processes.program_name(p) == WEB_PROCESS],
           "a web process was started")
 
 

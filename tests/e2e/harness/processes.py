@@ -38,3 +38,14 @@ def group_members(group: int) -> list[int]:
     """The processes of the process group `group` (a run's shell and the helpers it started)."""
     # A zombie has ended but not been reaped, and holds no files.
     return [pid for pid, fields in _stats() if int(fields[2]) == group and fields[0] != "Z"]
+
+
+def program_name(pid: int) -> str:
+    """The process's program file name, from its command line (the kernel's own name for a process
+    is cut to 15 characters: "WebKitWebProces"); empty once it has ended."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            program = f.read().split(b"\0", 1)[0]
+    except OSError:
+        return ""
+    return os.path.basename(program.decode("utf-8", "replace"))
