@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 #include "bridge/transport/header_validity.h"
 #include "bridge/transport/json_parse.h"
 

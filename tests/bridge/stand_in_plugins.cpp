@@ -1,6 +1,6 @@
 #include "tests/bridge/stand_in_plugins.h"
 
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 #include "bridge/transport/page_channel.h"
 
 namespace kestrona::bridgetest {

@@ -15,7 +15,7 @@
 #include "bridge/commands/window/native_window.h"
 #include "bridge/commands/window/window_commands.h"
 #include "bridge/commands/window/window_directory.h"
-#include "bridge/commands/window/window_events.h"
+#include "bridge/commands/window/window_change_watch.h"
 #include "bridge/events/page_host_list.h"
 #include "tests/commands/command_test_support.h"
 #include "tests/commands/window_manager.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "resources/bundle.h"
 
 namespace kestrona::events {

@@ -1,13 +1,20 @@
 // The commands of the plug-in "event" as a page calls them.
-#include "bridge/events/page_commands.h"
+#include "bridge/commands/event/bus_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
+
+using commands::CommandResult;
+using commands::emit_command;
+using commands::emit_to_command;
+using commands::listen_command;
+using commands::run_event_command;
+using commands::unlisten_command;
 
 using nlohmann::json;
 using testsupport::attach_page;

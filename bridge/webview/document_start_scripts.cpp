@@ -1,4 +1,4 @@
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 
 #include "resources/bundle.h"
 

@@ -1,4 +1,4 @@
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 #include <gtest/gtest.h>
 

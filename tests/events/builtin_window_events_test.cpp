@@ -1,5 +1,5 @@
 // Window events: payloads, addressing, and which listeners cancel a close.
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 #include <glib.h>
 

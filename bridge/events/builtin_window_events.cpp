@@ -1,4 +1,4 @@
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 #include <string>
 
