@@ -34,6 +34,8 @@ packages=(
   appstream
   # fuzzing
   clang-19 libclang-rt-19-dev
+  # the check that the C++ lines a change touches follow .clang-format (scripts/check-format.sh)
+  clang-format
 )
 
 SUDO=""

@@ -82,8 +82,8 @@ void WebViewBridge::attach(WebKitWebView* webview, const std::string& window_lab
             const auto* target = static_cast<MessageTarget*>(data);
             glib::run_guarded([&] { target->bridge->on_post_message(target->webview, message); });
         }),
-        new MessageTarget{this, webview},
-        +[](gpointer data, GClosure*) { delete static_cast<MessageTarget*>(data); }, G_CONNECT_DEFAULT);
+        new MessageTarget{this, webview}, +[](gpointer data, GClosure*) { delete static_cast<MessageTarget*>(data); },
+        G_CONNECT_DEFAULT);
     webkit_user_content_manager_register_script_message_handler(manager, ipc_scheme);
 
     g_signal_connect(webview, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {

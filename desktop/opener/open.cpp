@@ -22,8 +22,8 @@ std::expected<void, std::string> open(const std::string& target, const std::opti
 
 void open_in_background(std::string target, OpenDone done) {
     // Stays the failure when the open ends in an exception instead of an outcome.
-    auto outcome = std::make_shared<std::expected<void, std::string>>(
-        std::unexpected(std::string("the open operation failed")));
+    auto outcome =
+        std::make_shared<std::expected<void, std::string>>(std::unexpected(std::string("the open operation failed")));
     glib::run_on_worker([target = std::move(target), outcome] { *outcome = open(target); },
                         [outcome, done = std::move(done)] {
                             if (done) done(std::move(*outcome));

@@ -71,15 +71,17 @@ void run_on_worker(Work work, Work done) {
             if (finished->done) run_guarded(finished->done);
         },
         nullptr);
-    g_task_set_task_data(task, job, +[](gpointer data) { delete static_cast<WorkerJob*>(data); });
+    g_task_set_task_data(
+        task, job, +[](gpointer data) { delete static_cast<WorkerJob*>(data); });
     handing_over(job);
-    g_task_run_in_thread(task, +[](GTask* running, gpointer, gpointer data, GCancellable*) {
-        auto* started = static_cast<WorkerJob*>(data);
-        received(started);
-        run_guarded(started->work);
-        handing_over(started);
-        g_task_return_boolean(running, TRUE);
-    });
+    g_task_run_in_thread(
+        task, +[](GTask* running, gpointer, gpointer data, GCancellable*) {
+            auto* started = static_cast<WorkerJob*>(data);
+            received(started);
+            run_guarded(started->work);
+            handing_over(started);
+            g_task_return_boolean(running, TRUE);
+        });
 }
 
 }  // namespace kestrona::glib

@@ -19,8 +19,8 @@ TEST(CoreScript, TheJoinedPartsAreTheScriptPagesReceived) {
     const auto script = lookup_text("js/api/core.js");
     ASSERT_TRUE(script.has_value()) << "js/api/core.js is not in the bundle";
     EXPECT_EQ(script->size(), kCoreScriptLength);
-    g_autofree gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, script->data(),
-                                                              static_cast<gssize>(script->size()));
+    g_autofree gchar* digest =
+        g_compute_checksum_for_string(G_CHECKSUM_SHA256, script->data(), static_cast<gssize>(script->size()));
     EXPECT_STREQ(digest, kCoreScriptSha256);
 }
 

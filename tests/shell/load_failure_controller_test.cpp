@@ -70,8 +70,8 @@ class SilentServer {
 public:
     SilentServer() : service_(g_socket_service_new()), stopping_(g_cancellable_new()) {
         port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_), nullptr, nullptr);
-        g_signal_connect(service_, "incoming", G_CALLBACK(+[](GSocketService*, GSocketConnection* connection,
-                                                              GObject*, gpointer self) {
+        g_signal_connect(service_, "incoming",
+                         G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer self) {
                              static_cast<SilentServer*>(self)->hold(connection);
                              return TRUE;
                          }),
@@ -107,8 +107,8 @@ private:
         held_.push_back(G_SOCKET_CONNECTION(g_object_ref(connection)));
         auto* read = new FirstRead{this, G_CANCELLABLE(g_object_ref(stopping_)), {}};
         g_input_stream_read_async(
-            g_io_stream_get_input_stream(G_IO_STREAM(connection)), read->bytes, sizeof read->bytes,
-            G_PRIORITY_DEFAULT, stopping_,
+            g_io_stream_get_input_stream(G_IO_STREAM(connection)), read->bytes, sizeof read->bytes, G_PRIORITY_DEFAULT,
+            stopping_,
             +[](GObject* stream, GAsyncResult* result, gpointer data) {
                 auto* done = static_cast<FirstRead*>(data);
                 const gssize length = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
@@ -159,8 +159,9 @@ protected:
 TEST_F(LoadFailureControllerTest, ALoadWithoutAnswerIsGivenUpAtTheBoundAndTriedAgainOnSchedule) {
     const std::string address = server_.address("/slow");
     webkit_web_view_load_uri(view_, address.c_str());
-    ASSERT_TRUE(testsupport::wait_until("the load to reach the server with its bound set", [&] { return server_.requests() == 1 && clock_.pending() == 1; }))
-        << "the load did not reach the server with its bound set";
+    ASSERT_TRUE(testsupport::wait_until("the load to reach the server with its bound set", [&] {
+        return server_.requests() == 1 && clock_.pending() == 1;
+    })) << "the load did not reach the server with its bound set";
 
     // Just short of the bound nothing happens; at the bound the failure page replaces the load.
     clock_.advance(bound - 1ms);
@@ -175,7 +176,8 @@ TEST_F(LoadFailureControllerTest, ALoadWithoutAnswerIsGivenUpAtTheBoundAndTriedA
     // The first retry is due a second later: it asks the server again, and gets no answer again.
     ASSERT_EQ(clock_.pending(), 1u) << "no retry was scheduled";
     clock_.advance(1s);
-    ASSERT_TRUE(testsupport::wait_until("the retry to reach the server with its bound set", [&] { return server_.requests() == 2 && clock_.pending() == 1; }))
+    ASSERT_TRUE(testsupport::wait_until("the retry to reach the server with its bound set",
+                                        [&] { return server_.requests() == 2 && clock_.pending() == 1; }))
         << "the retry did not reach the server with its bound set: " << server_.requests() << " requests, "
         << clock_.pending() << " waits, " << count(WEBKIT_LOAD_STARTED) << " loads started";
     clock_.advance(bound);
@@ -185,7 +187,8 @@ TEST_F(LoadFailureControllerTest, ALoadWithoutAnswerIsGivenUpAtTheBoundAndTriedA
     clock_.advance(2s - 1ms);
     EXPECT_EQ(server_.requests(), 2u);
     clock_.advance(1ms);
-    EXPECT_TRUE(testsupport::wait_until("the second retry", [&] { return server_.requests() == 3; })) << "the second retry";
+    EXPECT_TRUE(testsupport::wait_until("the second retry", [&] { return server_.requests() == 3; }))
+        << "the second retry";
 }
 
 }  // namespace

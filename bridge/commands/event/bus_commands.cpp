@@ -58,8 +58,8 @@ CommandResult emit_to_command(events::ListenerRegistry& bus, events::PageHost&, 
     return null_or_error(bus.emit_checked(*event, payload_or_null(args), events::predicate_for(*target)));
 }
 
-std::optional<CommandResult> run_event_command(events::ListenerRegistry& bus, events::PageHost& caller, std::string_view command,
-                                               const nlohmann::json& args) {
+std::optional<CommandResult> run_event_command(events::ListenerRegistry& bus, events::PageHost& caller,
+                                               std::string_view command, const nlohmann::json& args) {
     if (command == "listen") return listen_command(bus, caller, args);
     if (command == "unlisten") return unlisten_command(bus, caller, args);
     if (command == "emit") return emit_command(bus, caller, args);

@@ -29,7 +29,7 @@ CommandResult emit_to_command(events::ListenerRegistry& bus, events::PageHost& c
 
 // Runs the command named `command` (the bare name, without the plug-in prefix); nothing when
 // the plug-in has no such command.
-std::optional<CommandResult> run_event_command(events::ListenerRegistry& bus, events::PageHost& caller, std::string_view command,
-                                               const nlohmann::json& args);
+std::optional<CommandResult> run_event_command(events::ListenerRegistry& bus, events::PageHost& caller,
+                                               std::string_view command, const nlohmann::json& args);
 
 }  // namespace kestrona::commands

@@ -12,7 +12,8 @@ std::string missing_key_error(std::string_view command, std::string_view key) {
 }
 
 std::string invalid_args_error(std::string_view key, std::string_view command, std::string_view message) {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(message);
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+           "`: " + std::string(message);
 }
 
 std::expected<const nlohmann::json*, std::string> required_arg(const nlohmann::json& args, std::string_view command,

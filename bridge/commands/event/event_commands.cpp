@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "bridge/commands/support/pool_task.h"
 #include "bridge/commands/event/bus_commands.h"
+#include "bridge/commands/support/pool_task.h"
 #include "bridge/transport/request_body_args.h"
 
 namespace kestrona::commands {
