@@ -47,6 +47,8 @@ packages=(
   at-spi2-core gir1.2-atspi-2.0 python3-gi
   # fuzzing
   clang-19 libclang-rt-19-dev
+  # the check that the C++ lines a change touches follow .clang-format (scripts/check-format.sh)
+  clang-format
 )
 
 SUDO=""

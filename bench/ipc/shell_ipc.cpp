@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/ipc/workload.h"
-#include "bridge/transport/command_args.h"
 #include "bridge/transport/page_channel.h"
+#include "bridge/transport/request_body_args.h"
 #include "tests/bridge/fixture/bridge_fixture.h"
 #include "tests/bridge/fixture/test_page.h"
 

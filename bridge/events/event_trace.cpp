@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 namespace kestrona::events {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bridge/events/event_name.h"
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "bridge/events/payload.h"
 
 namespace kestrona::events {

@@ -3,9 +3,9 @@
 #include <map>
 #include <utility>
 
-#include "bridge/transport/command_args.h"
 #include "bridge/transport/header_validity.h"
 #include "bridge/transport/json_parse.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::transport {
 namespace {

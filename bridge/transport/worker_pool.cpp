@@ -14,12 +14,9 @@ using Task = std::function<void()>;
 void run_task(gpointer data, gpointer) {
     glib::received(data);
     const std::unique_ptr<Task> task(static_cast<Task*>(data));
-    try {
-        (*task)();
-    } catch (...) {
-        // The task's command answers the page itself; a task that throws has nobody left to
-        // tell, and the pool must survive it.
-    }
+    // The task's command answers the page itself; a task that throws has nobody left to tell,
+    // and the pool must survive it.
+    glib::run_guarded(*task);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include "bridge/transport/post_route.h"
 #include "bridge/transport/scheme_route.h"
 #include "bridge/webview/engine_request.h"
+#include "platform/glib/thread_handover.h"
 
 #include <jsc/jsc.h>
 
+// The engine calls in here from C: every entry point runs guarded, so that no exception of the
+// bridge unwinds through the engine's frames. A bridge request whose handling throws is still
+// closed: its responder answers it with an error when it goes unanswered.
 namespace kestrona::bridge {
 namespace {
 
@@ -41,12 +45,14 @@ void WebViewBridge::register_schemes(WebKitWebContext* context) {
     schemes_registered_ = true;
     webkit_web_context_register_uri_scheme(
         context, ipc_scheme,
-        +[](WebKitURISchemeRequest* request, gpointer self) { static_cast<WebViewBridge*>(self)->on_ipc_request(request); },
+        +[](WebKitURISchemeRequest* request, gpointer self) {
+            glib::run_guarded([&] { static_cast<WebViewBridge*>(self)->on_ipc_request(request); });
+        },
         this, nullptr);
     webkit_web_context_register_uri_scheme(
         context, asset_scheme,
         +[](WebKitURISchemeRequest* request, gpointer self) {
-            static_cast<WebViewBridge*>(self)->on_asset_request(request);
+            glib::run_guarded([&] { static_cast<WebViewBridge*>(self)->on_asset_request(request); });
         },
         this, nullptr);
     // Secure, so pages served over HTTPS may use them without mixed-content blocking; CORS-enabled,
@@ -74,14 +80,14 @@ void WebViewBridge::attach(WebKitWebView* webview, const std::string& window_lab
         manager, "script-message-received::ipc",
         G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
             const auto* target = static_cast<MessageTarget*>(data);
-            target->bridge->on_post_message(target->webview, message);
+            glib::run_guarded([&] { target->bridge->on_post_message(target->webview, message); });
         }),
-        new MessageTarget{this, webview},
-        +[](gpointer data, GClosure*) { delete static_cast<MessageTarget*>(data); }, G_CONNECT_DEFAULT);
+        new MessageTarget{this, webview}, +[](gpointer data, GClosure*) { delete static_cast<MessageTarget*>(data); },
+        G_CONNECT_DEFAULT);
     webkit_user_content_manager_register_script_message_handler(manager, ipc_scheme);
 
     g_signal_connect(webview, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer self) {
-                         static_cast<WebViewBridge*>(self)->forget(WEBKIT_WEB_VIEW(widget));
+                         glib::run_guarded([&] { static_cast<WebViewBridge*>(self)->forget(WEBKIT_WEB_VIEW(widget)); });
                      }),
                      this);
 }

@@ -5,7 +5,7 @@
 #include "bridge/events/page_host_list.h"
 #include "bridge/transport/asset_scheme.h"
 #include "bridge/transport/transport.h"
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 #include "bridge/webview/web_view_page_host.h"
 #include "platform/url/url.h"
 

@@ -3,6 +3,7 @@
 #include "desktop/commands/opener/file_manager.h"
 #include "desktop/opener/open.h"
 #include "platform/glib/gobject_ptr.h"
+#include "platform/glib/thread_handover.h"
 
 #include <utility>
 
@@ -37,20 +38,11 @@ void add_action(GActionMap* actions, const char* name, ActionContext context) {
 
 // The file manager's answer can take a while (and a bus call blocks): asked on a worker thread.
 void reveal_in_background(std::string path) {
-    g_autoptr(GTask) task = g_task_new(nullptr, nullptr, nullptr, nullptr);
-    g_task_set_task_data(task, new std::string(std::move(path)), +[](gpointer data) {
-        delete static_cast<std::string*>(data);
-    });
-    g_task_run_in_thread(task, +[](GTask* running, gpointer, gpointer data, GCancellable*) {
-        try {
-            const std::string paths[] = {*static_cast<const std::string*>(data)};
-            if (auto shown = commands::reveal_items(paths, commands::show_items_over_dbus, opener::open); !shown) {
-                g_warning("could not show the download: %s", shown.error().c_str());
-            }
-        } catch (...) {
-            // Nothing may unwind into the worker pool.
+    glib::run_on_worker([path = std::move(path)] {
+        const std::string paths[] = {path};
+        if (auto shown = commands::reveal_items(paths, commands::show_items_over_dbus, opener::open); !shown) {
+            g_warning("could not show the download: %s", shown.error().c_str());
         }
-        g_task_return_boolean(running, TRUE);
     });
 }
 

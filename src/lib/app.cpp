@@ -1,5 +1,6 @@
 #include "src/lib/app.h"
 
+#include "platform/glib/thread_handover.h"
 #include "src/window/navigation_queue.h"
 
 namespace kestrona::shell {
@@ -31,22 +32,10 @@ WebKitWebView* App::web_view_of(std::string_view window_label) const {
 
 bool App::navigate(const std::string& label, const std::string& address) {
     if (!commands::find_window(window_directory_, label)) return false;
-    struct Request {
-        App* app;
-        std::string label;
-        std::string address;
-    };
     // The window is looked up again on the main thread: it may have closed in the meantime.
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-            const auto* request = static_cast<Request*>(data);
-            if (WebKitWebView* webview = request->app->web_view_of(request->label)) {
-                window::navigate_when_ready(webview, request->address);
-            }
-            return G_SOURCE_REMOVE;
-        },
-        new Request{this, label, address}, +[](gpointer data) { delete static_cast<Request*>(data); });
+    glib::run_on_ui_thread([this, label, address] {
+        if (WebKitWebView* webview = web_view_of(label)) window::navigate_when_ready(webview, address);
+    });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "bridge/commands/webview/webview_commands.h"
 #include "bridge/commands/window/window_commands.h"
 #include "bridge/transport/channel_plugin.h"
+#include "platform/glib/thread_handover.h"
 #include "platform/key/invoke_key.h"
 #include "src/instance/hand_over.h"
 #include "src/instance/website_data_claim.h"
@@ -77,17 +78,12 @@ void raise_application_window(Runtime& runtime, const std::optional<std::string>
 void on_activate(GApplication* application, gpointer data) {
     // Keep the application alive until the start event has had a chance to create a window.
     g_application_hold(application);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        +[](gpointer data) -> gboolean {
-            auto& runtime = *static_cast<Runtime*>(data);
-            // A later activation (one the desktop sends to the running instance) shows the
-            // window the user already has.
-            if (!run_setup_procedure(runtime)) raise_application_window(runtime, std::nullopt);
-            g_application_release(G_APPLICATION(runtime.app->gtk_application()));
-            return G_SOURCE_REMOVE;
-        },
-        data, nullptr);
+    glib::run_on_ui_thread([&runtime = *static_cast<Runtime*>(data)] {
+        // A later activation (one the desktop sends to the running instance) shows the window
+        // the user already has.
+        if (!run_setup_procedure(runtime)) raise_application_window(runtime, std::nullopt);
+        g_application_release(G_APPLICATION(runtime.app->gtk_application()));
+    });
 }
 
 // A later start of the shell, handed over from its own process: treated as a launch of this one.

@@ -2,10 +2,12 @@
 
 #include "desktop/launch_links/deep_link_state.h"
 #include "desktop/registration/scheme_registration_async.h"
+#include "platform/glib/thread_handover.h"
 #include "src/config.h"
 #include "src/shell/deep_link_routing.h"
 #include "src/window/main_window.h"
 
+#include <chrono>
 #include <utility>
 
 namespace kestrona::shell {
@@ -28,14 +30,8 @@ constexpr guint registration_settle_ms = 1000;
 
 template <typename Pending>
 void start_later(std::shared_ptr<Pending> pending, guint delay_ms) {
-    g_timeout_add_full(
-        G_PRIORITY_LOW, delay_ms,
-        +[](gpointer data) -> gboolean {
-            (*static_cast<std::shared_ptr<Pending>*>(data))->start();
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<Pending>(std::move(pending)),
-        +[](gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); });
+    glib::run_on_ui_thread_after(
+        std::chrono::milliseconds(delay_ms), [pending = std::move(pending)] { pending->start(); }, G_PRIORITY_LOW);
 }
 
 void register_schemes_after_first_load(WebKitWebView* webview, std::shared_ptr<const deep_link::DeepLinkState> links) {

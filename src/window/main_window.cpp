@@ -1,6 +1,6 @@
 #include "src/window/main_window.h"
 
-#include "bridge/commands/window/window_events.h"
+#include "bridge/commands/window/window_change_watch.h"
 #include "bridge/events/event_trace.h"
 #include "desktop/opener/open.h"
 #include "platform/url/url.h"

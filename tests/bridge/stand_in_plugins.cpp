@@ -1,7 +1,7 @@
 #include "tests/bridge/stand_in_plugins.h"
 
-#include "bridge/transport/command_args.h"
 #include "bridge/transport/page_channel.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::bridgetest {
 

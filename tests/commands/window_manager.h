@@ -1,5 +1,6 @@
 // A window manager for the window tests: openbox, started inside the test's private display and
-// ready once it announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+// ready once its event loop answers requests (see window_manager.cpp for why its announcement on
+// the root window is not enough).
 #pragma once
 
 #include <sys/types.h>
@@ -8,7 +9,7 @@ namespace kestrona::commands::testing {
 
 class WindowManager {
 public:
-    // Starts openbox on the display of $DISPLAY and blocks until it manages the screen.
+    // Starts openbox on the display of $DISPLAY and blocks until its event loop serves requests.
     WindowManager();
     // Stops the openbox this object started.
     ~WindowManager();

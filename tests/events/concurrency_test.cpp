@@ -11,11 +11,18 @@
 
 #include <gtest/gtest.h>
 
-#include "bridge/events/page_commands.h"
+#include "bridge/commands/event/bus_commands.h"
 #include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
+
+using commands::CommandResult;
+using commands::emit_command;
+using commands::emit_to_command;
+using commands::listen_command;
+using commands::run_event_command;
+using commands::unlisten_command;
 
 using nlohmann::json;
 using testsupport::attach_page;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/events/listener_registry.h"
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {

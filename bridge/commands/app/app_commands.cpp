@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/commands/support/command_result.h"
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::commands {
 namespace {

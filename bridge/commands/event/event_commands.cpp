@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "bridge/commands/event/bus_commands.h"
 #include "bridge/commands/support/pool_task.h"
-#include "bridge/events/page_commands.h"
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::commands {
 namespace {
@@ -34,7 +34,7 @@ const EventCommand* find_command(std::string_view name) {
 
 void install_event_commands(transport::PluginStore& plugins, transport::WorkerPool& pool,
                             events::ListenerRegistry& bus) {
-    plugins.add(std::string(events::kEventPluginName),
+    plugins.add(std::string(kEventPluginName),
                 [&pool, &bus](const std::shared_ptr<events::PageHost>& webview, std::string_view command,
                               const transport::RequestBody& body, const transport::HeaderMap&,
                               transport::ReplyHandle reply, std::span<const access::CommandRule>) {
@@ -47,7 +47,7 @@ void install_event_commands(transport::PluginStore& plugins, transport::WorkerPo
                                            return std::unexpected(
                                                transport::bytes_payload_message(known->name, known->first_key));
                                        }
-                                       auto result = events::run_event_command(bus, *webview, known->name, *args);
+                                       auto result = run_event_command(bus, *webview, known->name, *args);
                                        if (!result) return std::unexpected(std::string("unknown event command"));
                                        return std::move(*result);
                                    });

@@ -8,7 +8,7 @@
 #include "bridge/commands/path/base_directory.h"
 #include "bridge/commands/path/posix_path.h"
 #include "bridge/commands/support/command_result.h"
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::commands {
 namespace {

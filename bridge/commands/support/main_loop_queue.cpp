@@ -1,8 +1,6 @@
 #include "bridge/commands/support/main_loop_queue.h"
 
-#include <cstdio>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <utility>
 
@@ -30,14 +28,7 @@ struct MainLoopQueue::State {
             next = std::move(work.front());
             work.pop_front();
         }
-        // Nothing may unwind into GLib's dispatch loop.
-        try {
-            next();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "kestrona: main-thread task failed: %s\n", error.what());
-        } catch (...) {
-            std::fprintf(stderr, "kestrona: main-thread task failed\n");
-        }
+        next();
     }
 };
 
@@ -53,22 +44,7 @@ bool MainLoopQueue::post(std::function<void()> work) {
         if (state_->closed) return false;
         state_->work.push_back(std::move(work));
     }
-    using SharedState = std::shared_ptr<State>;
-    auto* handed = new SharedState(state_);
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(
-        source,
-        +[](gpointer data) -> gboolean {
-            glib::received(data);
-            (*static_cast<SharedState*>(data))->run_one();
-            return G_SOURCE_REMOVE;
-        },
-        handed, +[](gpointer data) { delete static_cast<SharedState*>(data); });
-    // Marked once the source that carries it is built: the loop frees that source too.
-    glib::handing_over(handed);
-    g_source_attach(source, state_->context);
-    g_source_unref(source);
+    glib::run_on_context(state_->context, [state = state_] { state->run_one(); });
     return true;
 }
 

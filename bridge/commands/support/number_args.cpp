@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 namespace kestrona::commands {
 namespace {

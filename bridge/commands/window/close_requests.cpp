@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 namespace kestrona::commands {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 namespace kestrona::commands {
 

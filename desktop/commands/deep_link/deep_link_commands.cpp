@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bridge/commands/support/pool_task.h"
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 #include "desktop/registration/scheme_query.h"
 #include "desktop/registration/scheme_registration.h"
 #include "desktop/registration/scheme_unregistration.h"

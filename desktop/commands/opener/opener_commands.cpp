@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bridge/commands/support/pool_task.h"
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 #include "desktop/commands/opener/opener_decisions.h"
 #include "desktop/opener/open.h"
 

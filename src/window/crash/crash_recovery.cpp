@@ -1,6 +1,6 @@
 #include "src/window/crash/crash_recovery.h"
 
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 #include "resources/bundle.h"
 #include "src/window/crash/recovery_state.h"
 #include "src/window/recovery_trace.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 #include "platform/glib/gobject_ptr.h"
 #include "resources/bundle.h"
 #include "src/window/print/page_print_requests.h"

@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+import ctypes
+import ctypes.util
 import os
 import re
 import select
@@ -69,12 +71,99 @@ class Openbox:
         self.process = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         poll(lambda: root_property(display, "_NET_SUPPORTING_WM_CHECK") is not None, timeout,
-             "openbox to manage the display")
+             "openbox to announce itself as the window manager")
+        # openbox announces itself early in its start-up, before its event loop runs; a request
+        # that reaches it in between (a window's map request on a loaded machine) can wait
+        # unhandled until some later X event wakes the loop. Ready means the loop answered one.
+        with _FrameExtentsProbe(display) as probe:
+            poll(probe.answered, timeout, "openbox's event loop to answer a request for frame extents")
 
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(10)
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class _FrameExtentsProbe:
+    """An unmapped window whose frame extents are asked of the window manager
+    (_NET_REQUEST_FRAME_EXTENTS); the answer is the _NET_FRAME_EXTENTS property on it. Each check
+    asks again while no answer came: a request that arrived during the window manager's start-up
+    waits like any other, and a new one wakes its loop."""
+
+    _CLIENT_MESSAGE = 33
+    _SUBSTRUCTURE_MASK = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+    _XA_CARDINAL = 6
+
+    def __init__(self, display_name: str):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                         ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._x = x
+        self._display = x.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise RuntimeError(f"cannot open display {display_name} to ask the window manager")
+        self._root = x.XDefaultRootWindow(self._display)
+        self._request = x.XInternAtom(self._display, b"_NET_REQUEST_FRAME_EXTENTS", 0)
+        self._extents = x.XInternAtom(self._display, b"_NET_FRAME_EXTENTS", 0)
+        self._window = x.XCreateSimpleWindow(self._display, self._root, 0, 0, 1, 1, 0, 0, 0)
+
+    def answered(self) -> bool:
+        x = self._x
+        actual_type = ctypes.c_ulong()
+        actual_format = ctypes.c_int()
+        items = ctypes.c_ulong()
+        remaining = ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        x.XGetWindowProperty(self._display, self._window, self._extents, 0, 4, 0, self._XA_CARDINAL,
+                             ctypes.byref(actual_type), ctypes.byref(actual_format), ctypes.byref(items),
+                             ctypes.byref(remaining), ctypes.byref(data))
+        if data:
+            x.XFree(data)
+        if actual_type.value == self._XA_CARDINAL and items.value > 0:
+            return True
+        event = _XEvent()
+        event.xclient.type = self._CLIENT_MESSAGE
+        event.xclient.window = self._window
+        event.xclient.message_type = self._request
+        event.xclient.format = 32
+        x.XSendEvent(self._display, self._root, 0, self._SUBSTRUCTURE_MASK, ctypes.byref(event))
+        x.XFlush(self._display)
+        return False
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self._x.XDestroyWindow(self._display, self._window)
+        self._x.XCloseDisplay(self._display)
 
 
 def available(program: str) -> bool:

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "resources/bundle.h"
 
 namespace kestrona::events {
@@ -70,13 +70,16 @@ TEST_F(PageScriptsInEngine, RegistrationBuildsTheStoreAsDescribed) {
     exec(registration_script("bridge://resize", 4, ListenTarget::any(), 78));  // the store is reused
 
     const std::string store = "window.__internal_unstable_listeners_object_id__";
-    EXPECT_EQ(run("(function(){const d=Object.getOwnPropertyDescriptor(window,'__internal_unstable_listeners_object_id__');"
+    EXPECT_EQ(
+        run("(function(){const d=Object.getOwnPropertyDescriptor(window,'__internal_unstable_listeners_object_id__');"
+            "return [d.writable,d.enumerable,d.configurable,Object.getPrototypeOf(d.value)===null];})()"),
+        "[false,false,false,true]");
+    EXPECT_EQ(run("(function(){const d=Object.getOwnPropertyDescriptor(" + store +
+                  ",'bridge://resize');"
                   "return [d.writable,d.enumerable,d.configurable,Object.getPrototypeOf(d.value)===null];})()"),
               "[false,false,false,true]");
-    EXPECT_EQ(run("(function(){const d=Object.getOwnPropertyDescriptor(" + store + ",'bridge://resize');"
-                  "return [d.writable,d.enumerable,d.configurable,Object.getPrototypeOf(d.value)===null];})()"),
-              "[false,false,false,true]");
-    EXPECT_EQ(run("(function(){const d=Object.getOwnPropertyDescriptor(" + store + "['bridge://resize'],'3');"
+    EXPECT_EQ(run("(function(){const d=Object.getOwnPropertyDescriptor(" + store +
+                  "['bridge://resize'],'3');"
                   "return [d.writable,d.enumerable,d.configurable];})()"),
               "[false,false,true]");
     EXPECT_EQ(nlohmann::json::parse(run(store + "['bridge://resize'][3]")),
@@ -90,7 +93,8 @@ TEST_F(PageScriptsInEngine, DeliveryRunsTheChosenListenersInOrderAndSkipsUnknown
     exec(registration_script("e", 6, ListenTarget::any(), 60));
     const std::vector<ListenerId> ids{6, 99, 5};
     exec(delivery_script("e", R"({"w":1})", ids));
-    EXPECT_EQ(run("ran"), R"([[60,{"event":"e","payload":{"w":1},"id":6}],[50,{"event":"e","payload":{"w":1},"id":5}]])");
+    EXPECT_EQ(run("ran"),
+              R"([[60,{"event":"e","payload":{"w":1},"id":6}],[50,{"event":"e","payload":{"w":1},"id":5}]])");
 }
 
 TEST_F(PageScriptsInEngine, HostilePayloadArrivesAsDataAndRunsNothing) {

@@ -10,7 +10,9 @@
 
 #include "bridge/events/listen_target.h"
 
-namespace kestrona::events {
+namespace kestrona::commands::event_args {
+
+using events::ListenTarget;
 
 // "command <command> missing required key <key>"
 std::string missing_key_error(std::string_view command, std::string_view key);
@@ -33,4 +35,4 @@ std::expected<ListenTarget, std::string> target_arg(const nlohmann::json& args, 
 std::expected<std::uint32_t, std::string> u32_arg(const nlohmann::json& args, std::string_view command,
                                                   std::string_view key);
 
-}  // namespace kestrona::events
+}  // namespace kestrona::commands::event_args

@@ -1,18 +1,19 @@
-#include "bridge/events/command_args.h"
+#include "bridge/commands/event/event_command_args.h"
 
 #include <limits>
 #include <utility>
 
 #include "bridge/events/event_name.h"
 
-namespace kestrona::events {
+namespace kestrona::commands::event_args {
 
 std::string missing_key_error(std::string_view command, std::string_view key) {
     return "command " + std::string(command) + " missing required key " + std::string(key);
 }
 
 std::string invalid_args_error(std::string_view key, std::string_view command, std::string_view message) {
-    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(message);
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+           "`: " + std::string(message);
 }
 
 std::expected<const nlohmann::json*, std::string> required_arg(const nlohmann::json& args, std::string_view command,
@@ -35,7 +36,7 @@ std::expected<std::string, std::string> decode_event_name(const nlohmann::json& 
         return std::unexpected(std::string("invalid type: ") + value.type_name() + ", expected a string");
     }
     const auto& name = value.get_ref<const std::string&>();
-    if (!is_valid_event_name(name)) return std::unexpected(std::string(page_event_name_message()));
+    if (!events::is_valid_event_name(name)) return std::unexpected(std::string(events::page_event_name_message()));
     return name;
 }
 
@@ -67,7 +68,7 @@ std::expected<std::string, std::string> event_arg(const nlohmann::json& args, st
 std::expected<ListenTarget, std::string> target_arg(const nlohmann::json& args, std::string_view command) {
     auto value = required_arg(args, command, "target");
     if (!value) return std::unexpected(std::move(value.error()));
-    auto target = decode_listen_target(**value);
+    auto target = events::decode_listen_target(**value);
     if (!target) return std::unexpected(invalid_args_error("target", command, target.error()));
     return target;
 }
@@ -81,4 +82,4 @@ std::expected<std::uint32_t, std::string> u32_arg(const nlohmann::json& args, st
     return number;
 }
 
-}  // namespace kestrona::events
+}  // namespace kestrona::commands::event_args

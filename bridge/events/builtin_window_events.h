@@ -32,8 +32,8 @@ void emit_close_requested(ListenerRegistry& bus, std::string_view window_label);
 void emit_destroyed(ListenerRegistry& bus, std::string_view window_label);
 void emit_focus(ListenerRegistry& bus, std::string_view window_label);
 void emit_blur(ListenerRegistry& bus, std::string_view window_label);
-void emit_scale_changed(ListenerRegistry& bus, std::string_view window_label, double scale_factor,
-                        std::uint32_t width, std::uint32_t height);
+void emit_scale_changed(ListenerRegistry& bus, std::string_view window_label, double scale_factor, std::uint32_t width,
+                        std::uint32_t height);
 void emit_theme_changed(ListenerRegistry& bus, std::string_view window_label, Theme theme);
 // To everyone.
 void emit_webview_created(ListenerRegistry& bus, std::string_view webview_label);

@@ -1,13 +1,20 @@
 // The commands of the plug-in "event" as a page calls them.
-#include "bridge/events/page_commands.h"
+#include "bridge/commands/event/bus_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 #include "tests/support/fake_page_host.h"
 
 namespace kestrona::events {
 namespace {
+
+using commands::CommandResult;
+using commands::emit_command;
+using commands::emit_to_command;
+using commands::listen_command;
+using commands::run_event_command;
+using commands::unlisten_command;
 
 using nlohmann::json;
 using testsupport::attach_page;
@@ -55,7 +62,8 @@ TEST_F(PageCommands, ArgumentErrorsAreWordedAsTheBridgeWordsThem) {
         {"listen", R"({"event":"e","target":{"kind":"Any"},"handler":1.5})",
          "invalid args `handler` for command `listen`: invalid type: number, expected u32"},
         {"unlisten", R"({"event":"e"})", "command unlisten missing required key eventId"},
-        {"unlisten", R"({"event":"e'","eventId":1})", std::string("invalid args `event` for command `unlisten`: ") + kNameRule},
+        {"unlisten", R"({"event":"e'","eventId":1})",
+         std::string("invalid args `event` for command `unlisten`: ") + kNameRule},
         {"emit", R"({})", "command emit missing required key event"},
         {"emit", R"([])", "command emit missing required key event"},
         {"emit", R"({"event":"x.y"})", std::string("invalid args `event` for command `emit`: ") + kNameRule},
@@ -94,7 +102,8 @@ TEST_F(PageCommands, UnlistenAnswersNullAndForgetsTheListener) {
 TEST_F(PageCommands, EmitReachesPagesThenShellWithNullForAMissingPayload) {
     ASSERT_EQ(run("listen", R"({"event":"e","target":{"kind":"Any"},"handler":1})"), json(0));
     std::vector<std::string> shell_payloads;
-    ASSERT_TRUE(bus.add_listener("e", ListenTarget::app(), [&](ListenerId, std::string p) { shell_payloads.push_back(p); }));
+    ASSERT_TRUE(
+        bus.add_listener("e", ListenTarget::app(), [&](ListenerId, std::string p) { shell_payloads.push_back(p); }));
     main->clear();
 
     EXPECT_EQ(run("emit", R"({"event":"e"})"), json(nullptr));
@@ -102,14 +111,16 @@ TEST_F(PageCommands, EmitReachesPagesThenShellWithNullForAMissingPayload) {
     EXPECT_EQ(run("emit", R"({"event":"e","payload":{"a":[1,2]}})"), json(nullptr));
     EXPECT_EQ(shell_payloads, (std::vector<std::string>{"null", "null", R"({"a":[1,2]})"}));
     const std::vector<ListenerId> ids{0};
-    EXPECT_EQ(main->scripts(), (std::vector<std::string>{delivery_script("e", "null", ids), delivery_script("e", "null", ids),
-                                                         delivery_script("e", R"({"a":[1,2]})", ids)}));
+    EXPECT_EQ(main->scripts(),
+              (std::vector<std::string>{delivery_script("e", "null", ids), delivery_script("e", "null", ids),
+                                        delivery_script("e", R"({"a":[1,2]})", ids)}));
 }
 
 TEST_F(PageCommands, EmitToAddressesTheTarget) {
     std::vector<std::string> heard;
     ASSERT_TRUE(bus.add_listener("e", ListenTarget::app(), [&](ListenerId, std::string) { heard.push_back("app"); }));
-    ASSERT_TRUE(bus.add_listener("e", ListenTarget::window("main"), [&](ListenerId, std::string) { heard.push_back("window"); }));
+    ASSERT_TRUE(bus.add_listener("e", ListenTarget::window("main"),
+                                 [&](ListenerId, std::string) { heard.push_back("window"); }));
     EXPECT_EQ(run("emit_to", R"({"target":{"kind":"App"},"event":"e","payload":1})"), json(nullptr));
     EXPECT_EQ(run("emit_to", R"({"target":{"kind":"AnyLabel","label":"main"},"event":"e"})"), json(nullptr));
     EXPECT_EQ(heard, (std::vector<std::string>{"app", "window"}));

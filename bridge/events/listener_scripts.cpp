@@ -1,4 +1,4 @@
-#include "bridge/events/page_scripts.h"
+#include "bridge/events/listener_scripts.h"
 
 #include <vector>
 

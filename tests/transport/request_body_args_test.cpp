@@ -1,4 +1,4 @@
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-const RequestBody kArgs = json{{"url", "https://example.test"}, {"flag", true}, {"count", 3}, {"none", nullptr},
-                               {"channel", "__CHANNEL__:+42"}};
+const RequestBody kArgs = json{
+    {"url", "https://example.test"}, {"flag", true}, {"count", 3}, {"none", nullptr}, {"channel", "__CHANNEL__:+42"}};
 
 TEST(CommandArgs, MessagesForMissingWrongShapeAndBytes) {
     struct Case {
@@ -77,7 +77,8 @@ TEST(CommandArgs, ChannelArgumentsNameAPageCallback) {
         if (c.id) {
             EXPECT_EQ(id.value(), *c.id);
         } else {
-            EXPECT_EQ(id.error(), "invalid channel value `" + c.text + "`, expected a string in the `__CHANNEL__:ID` format");
+            EXPECT_EQ(id.error(),
+                      "invalid channel value `" + c.text + "`, expected a string in the `__CHANNEL__:ID` format");
         }
     }
 

@@ -1,4 +1,4 @@
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 #include <string>
 
@@ -45,8 +45,8 @@ void emit_blur(ListenerRegistry& bus, std::string_view window_label) {
     emit_to_window(bus, window_label, kBlurEvent, nullptr);
 }
 
-void emit_scale_changed(ListenerRegistry& bus, std::string_view window_label, double scale_factor,
-                        std::uint32_t width, std::uint32_t height) {
+void emit_scale_changed(ListenerRegistry& bus, std::string_view window_label, double scale_factor, std::uint32_t width,
+                        std::uint32_t height) {
     emit_to_window(bus, window_label, kScaleChangedEvent,
                    {{"scaleFactor", scale_factor}, {"size", {{"width", width}, {"height", height}}}});
 }
@@ -60,8 +60,9 @@ void emit_webview_created(ListenerRegistry& bus, std::string_view webview_label)
 }
 
 bool page_handles_close(const ListenerRegistry& bus, std::string_view window_label) {
-    return bus.page_listeners().any_entry(
-        kCloseRequestedEvent, [window_label](const ListenTarget& target) { return is_window_target(target, window_label); });
+    return bus.page_listeners().any_entry(kCloseRequestedEvent, [window_label](const ListenTarget& target) {
+        return is_window_target(target, window_label);
+    });
 }
 
 }  // namespace kestrona::events

@@ -65,8 +65,8 @@ auto decoded_arg(const RequestBody& body, std::string_view command, std::string_
 [[nodiscard]] std::expected<std::string, std::string> string_arg(const RequestBody& body, std::string_view command,
                                                                  std::string_view key);
 [[nodiscard]] std::expected<std::optional<std::string>, std::string> optional_string_arg(const RequestBody& body,
-                                                                                        std::string_view command,
-                                                                                        std::string_view key);
+                                                                                         std::string_view command,
+                                                                                         std::string_view key);
 [[nodiscard]] std::expected<bool, std::string> bool_arg(const RequestBody& body, std::string_view command,
                                                         std::string_view key);
 [[nodiscard]] std::expected<std::uint32_t, std::string> u32_arg(const RequestBody& body, std::string_view command,

@@ -1,11 +1,11 @@
-#include "bridge/commands/window/window_events.h"
+#include "bridge/commands/window/window_change_watch.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "bridge/commands/window/desktop_theme.h"
 #include "bridge/commands/window/native_window.h"
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 namespace kestrona::commands {
 namespace {

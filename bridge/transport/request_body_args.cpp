@@ -1,4 +1,4 @@
-#include "bridge/transport/command_args.h"
+#include "bridge/transport/request_body_args.h"
 
 #include <utility>
 
@@ -81,8 +81,8 @@ std::expected<std::string, std::string> string_arg(const RequestBody& body, std:
 }
 
 std::expected<std::optional<std::string>, std::string> optional_string_arg(const RequestBody& body,
-                                                                          std::string_view command,
-                                                                          std::string_view key) {
+                                                                           std::string_view command,
+                                                                           std::string_view key) {
     auto value = optional_arg(body, command, key);
     if (!value) return Failure(std::move(value.error()));
     if (*value == nullptr) return std::optional<std::string>();

@@ -1,5 +1,5 @@
 // Window events: payloads, addressing, and which listeners cancel a close.
-#include "bridge/events/window_events.h"
+#include "bridge/events/builtin_window_events.h"
 
 #include <glib.h>
 
@@ -31,26 +31,45 @@ TEST(WindowEvents, PayloadsAndAddressing) {
         json payload;
         std::vector<std::string> reached;
     } cases[] = {
-        {kResizedEvent, [](ListenerRegistry& b) { emit_resized(b, "main", 1280, 832); },
-         {{"width", 1280}, {"height", 832}}, {"any", "window main", "webviewwindow main"}},
-        {kMovedEvent, [](ListenerRegistry& b) { emit_moved(b, "main", -8, 40); }, {{"x", -8}, {"y", 40}},
+        {kResizedEvent,
+         [](ListenerRegistry& b) { emit_resized(b, "main", 1280, 832); },
+         {{"width", 1280}, {"height", 832}},
          {"any", "window main", "webviewwindow main"}},
-        {kCloseRequestedEvent, [](ListenerRegistry& b) { emit_close_requested(b, "main"); }, nullptr,
+        {kMovedEvent,
+         [](ListenerRegistry& b) { emit_moved(b, "main", -8, 40); },
+         {{"x", -8}, {"y", 40}},
          {"any", "window main", "webviewwindow main"}},
-        {kDestroyedEvent, [](ListenerRegistry& b) { emit_destroyed(b, "main"); }, nullptr,
+        {kCloseRequestedEvent,
+         [](ListenerRegistry& b) { emit_close_requested(b, "main"); },
+         nullptr,
          {"any", "window main", "webviewwindow main"}},
-        {kFocusEvent, [](ListenerRegistry& b) { emit_focus(b, "main"); }, nullptr,
+        {kDestroyedEvent,
+         [](ListenerRegistry& b) { emit_destroyed(b, "main"); },
+         nullptr,
          {"any", "window main", "webviewwindow main"}},
-        {kBlurEvent, [](ListenerRegistry& b) { emit_blur(b, "main"); }, nullptr,
+        {kFocusEvent,
+         [](ListenerRegistry& b) { emit_focus(b, "main"); },
+         nullptr,
          {"any", "window main", "webviewwindow main"}},
-        {kScaleChangedEvent, [](ListenerRegistry& b) { emit_scale_changed(b, "main", 1.5, 1920, 1248); },
+        {kBlurEvent,
+         [](ListenerRegistry& b) { emit_blur(b, "main"); },
+         nullptr,
+         {"any", "window main", "webviewwindow main"}},
+        {kScaleChangedEvent,
+         [](ListenerRegistry& b) { emit_scale_changed(b, "main", 1.5, 1920, 1248); },
          {{"scaleFactor", 1.5}, {"size", {{"width", 1920}, {"height", 1248}}}},
          {"any", "window main", "webviewwindow main"}},
-        {kThemeChangedEvent, [](ListenerRegistry& b) { emit_theme_changed(b, "main", Theme::Dark); }, "dark",
+        {kThemeChangedEvent,
+         [](ListenerRegistry& b) { emit_theme_changed(b, "main", Theme::Dark); },
+         "dark",
          {"any", "window main", "webviewwindow main"}},
-        {kThemeChangedEvent, [](ListenerRegistry& b) { emit_theme_changed(b, "main", Theme::Light); }, "light",
+        {kThemeChangedEvent,
+         [](ListenerRegistry& b) { emit_theme_changed(b, "main", Theme::Light); },
+         "light",
          {"any", "window main", "webviewwindow main"}},
-        {kWebviewCreatedEvent, [](ListenerRegistry& b) { emit_webview_created(b, "main"); }, {{"label", "main"}},
+        {kWebviewCreatedEvent,
+         [](ListenerRegistry& b) { emit_webview_created(b, "main"); },
+         {{"label", "main"}},
          {"any", "app", "anylabel main", "window main", "webview main", "webviewwindow main", "window other"}},
     };
     const std::vector<std::pair<std::string, ListenTarget>> listeners{
@@ -86,14 +105,10 @@ TEST(CloseRequest, OnlyPageListenersOnTheWindowItselfCancelTheClose) {
         ListenTarget target;
         bool cancels;
     } cases[] = {
-        {ListenTarget::any(), false},
-        {ListenTarget::any_label("main"), false},
-        {ListenTarget::webview("main"), false},
-        {ListenTarget::app(), false},
-        {ListenTarget::window("other"), false},
-        {ListenTarget::webview_window("other"), false},
-        {ListenTarget::window("main"), true},
-        {ListenTarget::webview_window("main"), true},
+        {ListenTarget::any(), false},           {ListenTarget::any_label("main"), false},
+        {ListenTarget::webview("main"), false}, {ListenTarget::app(), false},
+        {ListenTarget::window("other"), false}, {ListenTarget::webview_window("other"), false},
+        {ListenTarget::window("main"), true},   {ListenTarget::webview_window("main"), true},
     };
     for (const auto& c : cases) {
         auto pages = std::make_shared<PageHostList>();

@@ -1,4 +1,4 @@
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 
 #include "resources/bundle.h"
 
@@ -23,10 +23,10 @@ std::vector<std::string> page_scripts(const PageScriptOptions& options) {
     std::vector<std::string> scripts;
     scripts.push_back(bundled("js/bridge/ipc-message.js"));
     scripts.push_back(bundled("js/bridge/bootstrap.js"));
-    scripts.push_back(called_with("js/bridge/transport.js",
-                                  {{"key", options.invoke_key},
-                                   {"platform", "linux"},
-                                   {"channelFetchCommand", "plugin:__BRIDGE_CHANNEL__|fetch"}}));
+    scripts.push_back(
+        called_with("js/bridge/transport.js", {{"key", options.invoke_key},
+                                               {"platform", "linux"},
+                                               {"channelFetchCommand", "plugin:__BRIDGE_CHANNEL__|fetch"}}));
     scripts.push_back(called_with("js/bridge/metadata.js", {{"currentWindow", {{"label", options.window_label}}},
                                                             {"currentWebview", {{"label", options.webview_label}}}}));
     scripts.push_back(called_with("js/bridge/core.js",

@@ -10,27 +10,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bridge/commands/support/command_result.h"
 #include "bridge/events/listener_registry.h"
 #include "bridge/events/page_host.h"
 
-namespace kestrona::events {
+namespace kestrona::commands {
 
 inline constexpr std::string_view kEventPluginName = "event";
 
-using CommandResult = std::expected<nlohmann::json, std::string>;
-
 // {"event", "target", "handler"} → the new listener id.
-CommandResult listen_command(ListenerRegistry& bus, PageHost& caller, const nlohmann::json& args);
+CommandResult listen_command(events::ListenerRegistry& bus, events::PageHost& caller, const nlohmann::json& args);
 // {"event", "eventId"} → null.
-CommandResult unlisten_command(ListenerRegistry& bus, PageHost& caller, const nlohmann::json& args);
+CommandResult unlisten_command(events::ListenerRegistry& bus, events::PageHost& caller, const nlohmann::json& args);
 // {"event", "payload"?} → null.
-CommandResult emit_command(ListenerRegistry& bus, PageHost& caller, const nlohmann::json& args);
+CommandResult emit_command(events::ListenerRegistry& bus, events::PageHost& caller, const nlohmann::json& args);
 // {"target", "event", "payload"?} → null.
-CommandResult emit_to_command(ListenerRegistry& bus, PageHost& caller, const nlohmann::json& args);
+CommandResult emit_to_command(events::ListenerRegistry& bus, events::PageHost& caller, const nlohmann::json& args);
 
 // Runs the command named `command` (the bare name, without the plug-in prefix); nothing when
 // the plug-in has no such command.
-std::optional<CommandResult> run_event_command(ListenerRegistry& bus, PageHost& caller, std::string_view command,
-                                               const nlohmann::json& args);
+std::optional<CommandResult> run_event_command(events::ListenerRegistry& bus, events::PageHost& caller,
+                                               std::string_view command, const nlohmann::json& args);
 
-}  // namespace kestrona::events
+}  // namespace kestrona::commands
