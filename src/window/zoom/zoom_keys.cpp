@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "bridge/webview/page_scripts.h"
+#include "bridge/webview/document_start_scripts.h"
 #include "resources/bundle.h"
 #include "src/window/zoom/zoom_input.h"
 #include "src/window/zoom/zoom_ladder.h"
