@@ -92,22 +92,9 @@ struct NotificationTraffic::State {
         if (capabilities != nullptr) g_variant_unref(capabilities);
     }
 
+    // From GDBus's worker thread to the loop of the thread that made the traffic watch.
     void post(std::function<void(TrafficHandlers&)> report, const std::shared_ptr<State>& self) {
-        struct Posted {
-            std::shared_ptr<State> state;
-            std::function<void(TrafficHandlers&)> report;
-        };
-        auto* posted = new Posted{self, std::move(report)};
-        glib::handing_over(posted);
-        g_main_context_invoke_full(
-            context, G_PRIORITY_DEFAULT,
-            +[](gpointer data) -> gboolean {
-                glib::received(data);
-                auto* posted = static_cast<Posted*>(data);
-                posted->report(posted->state->handlers);
-                return G_SOURCE_REMOVE;
-            },
-            posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
+        glib::run_on_context(context, [state = self, report = std::move(report)] { report(state->handlers); });
     }
 };
 

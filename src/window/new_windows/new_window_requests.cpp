@@ -2,9 +2,11 @@
 
 #include "desktop/opener/open.h"
 #include "platform/glib/gobject_ptr.h"
+#include "platform/glib/thread_handover.h"
 #include "src/window/navigation_policy.h"
 #include "src/window/new_windows/new_window_policy.h"
 
+#include <memory>
 #include <string>
 
 namespace kestrona::window {
@@ -17,21 +19,6 @@ struct Answers {
     std::string app_host;
     PersonsActions actions;
 };
-
-struct HeldLoad {
-    glib::GObjectPtr<WebKitWebView> webview;
-    std::string address;
-};
-
-// After the engine has had its answer: the load is an ordinary navigation of the window and
-// passes the navigation policy like any other.
-gboolean load_held_address(gpointer data) {
-    auto* held = static_cast<HeldLoad*>(data);
-    webkit_web_view_load_uri(held->webview.get(), held->address.c_str());
-    return G_SOURCE_REMOVE;
-}
-
-void delete_held_address(gpointer data) { delete static_cast<HeldLoad*>(data); }
 
 void answer_new_window(WebKitWebView* webview, WebKitNavigationAction* action) {
     auto* answers = static_cast<Answers*>(g_object_get_data(G_OBJECT(webview), answers_key));
@@ -51,9 +38,12 @@ void answer_new_window(WebKitWebView* webview, WebKitNavigationAction* action) {
             opener::open_in_background(target->href());
             break;
         case NewWindowOutcome::load_in_window:
-            g_idle_add_full(G_PRIORITY_DEFAULT, load_held_address,
-                            new HeldLoad{glib::GObjectPtr<WebKitWebView>::retain(webview), target->href()},
-                            delete_held_address);
+            // After the engine has had its answer: the load is an ordinary navigation of the window
+            // and passes the navigation policy like any other.
+            glib::run_soon([held = std::make_shared<glib::GObjectPtr<WebKitWebView>>(
+                                glib::GObjectPtr<WebKitWebView>::retain(webview)),
+                            address = target->href()] { webkit_web_view_load_uri(held->get(), address.c_str()); },
+                           G_PRIORITY_DEFAULT);
             break;
     }
 }
