@@ -46,7 +46,7 @@ TEST(NotificationTraffic, FilesFreedesktopNotificationsUnderTheApplication) {
         g_autoptr(GDBusMessage) call = g_dbus_message_new_method_call(
             "org.freedesktop.Notifications", "/org/freedesktop/Notifications", row.interface, row.member);
         g_autoptr(GError) error = nullptr;
-        GVariant* body = g_variant_parse(nullptr, row.body, nullptr, nullptr, &error);
+        g_autoptr(GVariant) body = g_variant_parse(nullptr, row.body, nullptr, nullptr, &error);
         ASSERT_NE(body, nullptr) << row.what << ": " << error->message;
         g_dbus_message_set_body(call, body);
         g_autoptr(GDBusMessage) filed = file_under_application(call, identity);
