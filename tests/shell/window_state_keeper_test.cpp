@@ -117,6 +117,16 @@ TEST_F(WindowWithView, SizeZoomAndMaximisedStateAreSavedAndTheLastStateOnClose) 
     EXPECT_TRUE(holds(contents(path_), "width=1100")) << contents(path_);
 }
 
+// Maximised at once, before any size was saved: the size it returns to is the one it opened at.
+TEST_F(WindowWithView, AWindowMaximisedBeforeItsFirstSaveKeepsTheSizeItOpenedAt) {
+    placement::keep_window_state(GTK_WINDOW(window_), view_, path_, {});
+    gtk_window_maximize(GTK_WINDOW(window_));
+    gtk_widget_show_all(window_);
+    ASSERT_TRUE(saved("maximised=true")) << contents(path_);
+    EXPECT_TRUE(holds(contents(path_), "width=1000")) << contents(path_);
+    EXPECT_TRUE(holds(contents(path_), "height=700")) << contents(path_);
+}
+
 // The zoom keys and the wheel reach the page first; those it leaves alone come back to the view
 // and step its level. The page's answer takes a trip to its process, so each step is waited for.
 class ZoomOnAPage : public WindowWithView {

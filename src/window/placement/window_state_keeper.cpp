@@ -33,7 +33,16 @@ public:
           webview_(webview),
           path_(std::move(path)),
           state_(saved),
-          with_position_(places_windows_by_position(gtk_widget_get_display(GTK_WIDGET(window)))) {}
+          with_position_(places_windows_by_position(gtk_widget_get_display(GTK_WIDGET(window)))) {
+        // The size the window opens at is the one it returns to until the user resizes it: a
+        // window maximised before its first unmaximised size was saved comes back from
+        // maximised at that size, not at whatever a configure carried meanwhile.
+        if (!state_.size) {
+            int width = 0, height = 0;
+            gtk_window_get_default_size(window_, &width, &height);
+            if (width > 0 && height > 0) state_.size = LogicalSize{width, height};
+        }
+    }
     Keeper(const Keeper&) = delete;
     Keeper& operator=(const Keeper&) = delete;
     ~Keeper() {
