@@ -1,9 +1,8 @@
 #include "src/downloads/download_actions.h"
 
-#include "desktop/commands/opener/file_manager.h"
+#include "desktop/file_manager/file_manager.h"
 #include "desktop/opener/open.h"
 #include "platform/glib/gobject_ptr.h"
-#include "platform/glib/thread_handover.h"
 
 #include <utility>
 
@@ -36,22 +35,12 @@ void add_action(GActionMap* actions, const char* name, ActionContext context) {
     g_action_map_add_action(actions, G_ACTION(action.get()));
 }
 
-// The file manager's answer can take a while (and a bus call blocks): asked on a worker thread.
-void reveal_in_background(std::string path) {
-    glib::run_on_worker([path = std::move(path)] {
-        const std::string paths[] = {path};
-        if (auto shown = commands::reveal_items(paths, commands::show_items_over_dbus, opener::open); !shown) {
-            g_warning("could not show the download: %s", shown.error().c_str());
-        }
-    });
-}
-
 }  // namespace
 
 DownloadActionHandlers desktop_download_handlers() {
     return {
         .open = [](const std::string& path) { opener::open_in_background(path); },
-        .show = [](const std::string& path) { reveal_in_background(path); },
+        .show = [](const std::string& path) { file_manager::reveal_in_background(path); },
     };
 }
 

@@ -17,36 +17,50 @@ std::string display_name(const std::string& path) {
 
 std::string app_action(std::string_view action) { return "app." + std::string(action); }
 
+// Nobody to tell is no failure of the download: the file is there all the same.
+void show(notifications::Notifier& notifier, const notifications::DesktopNotification& notification) {
+    if (auto shown = notifier.show(notification); !shown)
+        g_debug("a download was not announced: %s", shown.error().c_str());
+}
+
 }  // namespace
 
-DownloadAnnouncements::DownloadAnnouncements(notifications::SendNotification send) : send_(std::move(send)) {}
+DownloadAnnouncements::DownloadAnnouncements(std::shared_ptr<notifications::Notifier> notifier)
+    : notifier_(std::move(notifier)) {}
 
 void DownloadAnnouncements::finished(const std::string& path) {
     const auto number = static_cast<std::uint32_t>(finished_.size());
     finished_.push_back(path);
-    g_autoptr(GNotification) notification = g_notification_new(_("Download complete"));
-    g_notification_set_body(notification, display_name(path).c_str());
-    g_notification_set_category(notification, "transfer.complete");
-    // TRANSLATORS: a button of the notification of a finished download: opens the file.
-    g_notification_add_button_with_target_value(notification, C_("download", "Open"), app_action(open_action).c_str(),
-                                                g_variant_new_uint32(number));
+    const notifications::NotificationAction show_file{.name = app_action(show_action), .target = number};
     // TRANSLATORS: a button of the notification of a finished download: shows the file in its
     // folder in the file manager ("Files" is GNOME's file manager; use its name in your language).
-    g_notification_add_button_with_target_value(notification, _("Show in Files"), app_action(show_action).c_str(),
-                                                g_variant_new_uint32(number));
-    g_notification_set_default_action_and_target_value(notification, app_action(show_action).c_str(),
-                                                       g_variant_new_uint32(number));
-    send_("download-" + std::to_string(number), notification);
+    std::string show_label = _("Show in Files");
+    show(*notifier_, {.id = "download-" + std::to_string(number),
+                      .title = _("Download complete"),
+                      .body = display_name(path),
+                      .category = "transfer.complete",
+                      .click = show_file,
+                      .click_label = show_label,
+                      .buttons = {
+                          {// TRANSLATORS: a button of the notification of a finished download: opens the file.
+                           .label = C_("download", "Open"),
+                           .action = {.name = app_action(open_action), .target = number}},
+                          {.label = std::move(show_label), .action = show_file},
+                      }});
 }
 
 void DownloadAnnouncements::failed(const std::string& file_name, const std::string& reason) {
-    g_autoptr(GNotification) notification = g_notification_new(_("Download failed"));
     // TRANSLATORS: the text of the notification of a failed download: the file's name (%1$s)
     // and why the download failed (%2$s).
-    const auto body = i18n::text_printf(_("%1$s: %2$s"), file_name.c_str(), reason.c_str());
-    g_notification_set_body(notification, body.c_str());
-    g_notification_set_category(notification, "transfer.error");
-    send_("download-failed-" + std::to_string(failures_++), notification);
+    auto body = i18n::text_printf(_("%1$s: %2$s"), file_name.c_str(), reason.c_str());
+    const std::string id = "download-failed-" + std::to_string(failures_++);
+    show(*notifier_, {.id = id,
+                      .title = _("Download failed"),
+                      .body = std::move(body),
+                      .category = "transfer.error",
+                      .click = std::nullopt,
+                      .click_label = {},
+                      .buttons = {}});
 }
 
 std::optional<std::string> DownloadAnnouncements::finished_file(std::uint32_t number) const {

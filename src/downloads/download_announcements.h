@@ -2,9 +2,10 @@
 // and offering to open it or show it in its folder, and one when it fails, with the reason.
 #pragma once
 
-#include "src/notifications/notification_sender.h"
+#include "desktop/notifications/notifier.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ inline constexpr const char* show_action = "show-download";
 
 class DownloadAnnouncements {
 public:
-    explicit DownloadAnnouncements(notifications::SendNotification send);
+    explicit DownloadAnnouncements(std::shared_ptr<notifications::Notifier> notifier);
 
     // Announces the complete file at `path` and remembers it, so that the notification's
     // actions can reach it (and nothing else) by its number.
@@ -30,7 +31,7 @@ public:
     [[nodiscard]] std::optional<std::string> finished_file(std::uint32_t number) const;
 
 private:
-    notifications::SendNotification send_;
+    std::shared_ptr<notifications::Notifier> notifier_;
     std::vector<std::string> finished_;
     std::uint32_t failures_ = 0;
 };

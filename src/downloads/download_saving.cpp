@@ -119,11 +119,13 @@ void save_downloads(WebKitWebContext* context, DownloadReports reports) {
                           G_CONNECT_DEFAULT);
 }
 
-void save_downloads_for_application(WebKitWebContext* context, GApplication* application) {
-    auto announcements = std::make_shared<DownloadAnnouncements>(notifications::send_as_application(application));
+void save_downloads_for_application(WebKitWebContext* context, GApplication* application,
+                                    std::shared_ptr<notifications::Notifier> notifier,
+                                    std::shared_ptr<launcher::Launcher> launcher) {
+    auto announcements = std::make_shared<DownloadAnnouncements>(std::move(notifier));
     install_download_actions(G_ACTION_MAP(application), announcements, desktop_download_handlers());
     save_downloads(context, {.announcements = std::move(announcements),
-                             .progress = std::make_shared<LauncherProgress>(application)});
+                             .progress = std::make_shared<LauncherProgress>(std::move(launcher))});
 }
 
 }  // namespace kestrona::downloads

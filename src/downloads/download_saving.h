@@ -23,8 +23,10 @@ struct DownloadReports {
 // Takes over the downloads of `context` (once; later calls for the same context do nothing).
 void save_downloads(WebKitWebContext* context, DownloadReports reports);
 
-// The same with the application's notifications, notification actions and launcher entry: what
-// the shell uses.
-void save_downloads_for_application(WebKitWebContext* context, GApplication* application);
+// What the shell uses: announced through `notifier`, with the announcements' buttons as actions
+// of `application`, and the progress shown on `launcher`.
+void save_downloads_for_application(WebKitWebContext* context, GApplication* application,
+                                    std::shared_ptr<notifications::Notifier> notifier,
+                                    std::shared_ptr<launcher::Launcher> launcher);
 
 }  // namespace kestrona::downloads

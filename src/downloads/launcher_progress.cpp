@@ -1,9 +1,8 @@
 #include "src/downloads/launcher_progress.h"
 
-#include "src/launcher/launcher_entry.h"
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrona::downloads {
 
@@ -14,8 +13,7 @@ std::optional<double> combined_progress(const std::map<const void*, double>& fra
     return sum / static_cast<double>(fractions.size());
 }
 
-LauncherProgress::LauncherProgress(GApplication* application)
-    : application_(glib::GObjectPtr<GApplication>::retain(application)) {}
+LauncherProgress::LauncherProgress(std::shared_ptr<launcher::Launcher> launcher) : launcher_(std::move(launcher)) {}
 
 void LauncherProgress::update(const void* key, double fraction) {
     fractions_[key] = fraction;
@@ -33,7 +31,7 @@ void LauncherProgress::send() {
     if (percent == shown_percent_) return;
     shown_percent_ = percent;
 
-    launcher::launcher_entry_of(application_.get()).show_progress(progress);
+    launcher_->show_progress(progress);
 }
 
 }  // namespace kestrona::downloads

@@ -1,13 +1,12 @@
 // How far the downloads in progress are, on the shell's entry in the desktop's launcher (a dock
 // shows it as a bar on the icon): one combined fraction, shown while any download runs and hidden
-// when the last one ends, beside whatever count the entry shows (src/launcher/launcher_entry.h).
+// when the last one ends, beside whatever count the entry shows (desktop/launcher/launcher_entry.h).
 #pragma once
 
-#include "platform/glib/gobject_ptr.h"
-
-#include <gio/gio.h>
+#include "desktop/launcher/launcher.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,8 +18,7 @@ namespace kestrona::downloads {
 
 class LauncherProgress {
 public:
-    // Shows the progress on the launcher entry of `application`.
-    explicit LauncherProgress(GApplication* application);
+    explicit LauncherProgress(std::shared_ptr<launcher::Launcher> launcher);
 
     // The download `key` is `fraction` (0 to 1) done.
     void update(const void* key, double fraction);
@@ -30,7 +28,7 @@ public:
 private:
     void send();
 
-    glib::GObjectPtr<GApplication> application_;
+    std::shared_ptr<launcher::Launcher> launcher_;
     std::map<const void*, double> fractions_;
     // What the launcher was last told, so that a burst of received data sends one signal per
     // percent.

@@ -1,6 +1,6 @@
 #include "src/instance/website_data_claim.h"
 
-#include "src/window/website_data.h"
+#include "src/web_context/website_data.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@ namespace {
 // The store on disk is left alone for this process; the user is told once why, since signing in
 // is then forgotten when the window closes.
 std::optional<StoreLock> keep_in_memory(const std::string& reason) {
-    window::keep_website_data_in_memory();
+    web_context::keep_website_data_in_memory();
     std::fprintf(stderr,
                  "kestrona: %s; this start keeps its website data in memory only, and its sign-in ends when it "
                  "closes\n",
@@ -21,9 +21,10 @@ std::optional<StoreLock> keep_in_memory(const std::string& reason) {
 }  // namespace
 
 std::expected<std::optional<StoreLock>, std::string> claim_website_data_store() {
-    const auto location = window::user_website_data_location();
+    const auto location = web_context::user_website_data_location();
     if (!location) return keep_in_memory(location.error());
-    if (auto prepared = window::prepare_website_data(*location); !prepared) return keep_in_memory(prepared.error());
+    if (auto prepared = web_context::prepare_website_data(*location); !prepared)
+        return keep_in_memory(prepared.error());
     auto lock = lock_store(location->data_directory, {.patience = store_claim_patience, .kinds = every_lock_kind, .waiting = {}});
     if (lock) return std::optional<StoreLock>{std::move(*lock)};
     if (lock.error().kind == StoreLockFailure::Kind::unavailable) {

@@ -1,7 +1,7 @@
 #include "src/lib/app.h"
 
 #include "platform/glib/thread_handover.h"
-#include "src/window/navigation_queue.h"
+#include "src/window/navigation/navigation_queue.h"
 
 namespace kestrona::shell {
 

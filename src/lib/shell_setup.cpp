@@ -61,7 +61,12 @@ void register_schemes_after_first_load(WebKitWebView* webview, std::shared_ptr<c
 }  // namespace
 
 std::expected<void, std::string> shell_setup(App& app) {
-    if (auto created = window::create_main_window(app); !created) return created;
+    const window::WindowServices services{.application = app.gtk_application(),
+                                          .bridge = app.web_view_bridge(),
+                                          .windows = app.window_directory(),
+                                          .close_requests = app.close_requests(),
+                                          .events = app.events()};
+    if (auto created = window::create_main_window(services); !created) return created;
 
     // Start-up always registers the deep-link plug-in, so its state is there.
     const auto links = app.state<deep_link::DeepLinkState>();

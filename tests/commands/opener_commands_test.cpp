@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bridge/access/access_tables.h"
-#include "desktop/commands/opener/file_manager.h"
 #include "desktop/commands/opener/opener_commands.h"
 #include "desktop/commands/opener/opener_decisions.h"
+#include "desktop/file_manager/file_manager.h"
 #include "tests/commands/command_test_support.h"
 
 #include "tests/support/shell_access.h"

@@ -1,5 +1,5 @@
 // The shell's website data store: where it lives, and that sign-in cookies are kept private.
-#include "src/window/website_data.h"
+#include "src/web_context/website_data.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 
 #include "tests/support/scoped_environment.h"
 
-namespace kestrona::window {
+namespace kestrona::web_context {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,4 +149,4 @@ TEST(PrepareWebsiteData, RefusesASymbolicLinkAsTheCookieFile) {
 }
 
 }  // namespace
-}  // namespace kestrona::window
+}  // namespace kestrona::web_context

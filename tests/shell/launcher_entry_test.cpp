@@ -1,6 +1,6 @@
 // The launcher entry's update: the count and the progress always together, so that the update of
 // one never takes the other off a dock.
-#include "src/launcher/launcher_entry.h"
+#include "desktop/launcher/launcher_entry.h"
 
 #include <gtest/gtest.h>
 

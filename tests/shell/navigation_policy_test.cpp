@@ -1,4 +1,4 @@
-#include "src/window/navigation_policy.h"
+#include "src/window/navigation/navigation_policy.h"
 #include "src/shell/addresses.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A freedesktop notification of this process filed under the application: the launcher's name,
 // its icon where the notification names none, and its entry, with everything else as it was.
-#include "src/notifications/notification_traffic.h"
+#include "desktop/notifications/notification_traffic.h"
 
 #include <gtest/gtest.h>
 

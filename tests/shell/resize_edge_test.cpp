@@ -1,4 +1,4 @@
-#include "src/window/resize_edge.h"
+#include "src/window/resize/resize_edge.h"
 
 #include <gtest/gtest.h>
 

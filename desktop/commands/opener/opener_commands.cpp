@@ -65,7 +65,7 @@ CommandResult run(const access::AccessControl& access, const OpenerActions& acti
     if (request.command == "open_path") return open_admitted(access, actions, request, "path", admitted_path);
     auto paths = paths_arg(request.body, request.command);
     if (!paths) return std::unexpected(std::move(paths.error()));
-    return null_or_error(reveal_items(*paths, actions.show_items, actions.open));
+    return null_or_error(file_manager::reveal_items(*paths, actions.show_items, actions.open));
 }
 
 bool known(std::string_view command) {
@@ -76,10 +76,9 @@ bool known(std::string_view command) {
 
 OpenerActions desktop_opener_actions() {
     return {
-        .open = [](const std::string& target, const std::optional<std::string>& program) {
-            return opener::open(target, program);
-        },
-        .show_items = show_items_over_dbus,
+        .open = [](const std::string& target,
+                   const std::optional<std::string>& program) { return opener::open(target, program); },
+        .show_items = file_manager::show_items_over_dbus,
     };
 }
 

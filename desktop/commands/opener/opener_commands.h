@@ -10,14 +10,14 @@
 #include "bridge/access/access_control.h"
 #include "bridge/transport/plugin_store.h"
 #include "bridge/transport/worker_pool.h"
-#include "desktop/commands/opener/file_manager.h"
+#include "desktop/file_manager/file_manager.h"
 
 namespace kestrona::commands {
 
 // How the commands reach the desktop; tests replace both.
 struct OpenerActions {
-    OpenFunction open;             // the external opener's open operation by default
-    ShowItemsFunction show_items;  // the file manager on the session bus by default
+    file_manager::OpenFunction open;             // the external opener's open operation by default
+    file_manager::ShowItemsFunction show_items;  // the file manager on the session bus by default
 };
 
 [[nodiscard]] OpenerActions desktop_opener_actions();

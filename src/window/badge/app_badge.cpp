@@ -1,12 +1,12 @@
 #include "src/window/badge/app_badge.h"
 
 #include "resources/bundle.h"
-#include "src/launcher/launcher_entry.h"
 #include "src/window/badge/unread_count.h"
 #include "src/window/notifications/notification_permission.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kestrona::window::badge {
 namespace {
@@ -19,8 +19,8 @@ constexpr const char* badge_key = "kestrona-app-badge";
 
 class UnreadCount {
 public:
-    UnreadCount(GApplication* application, std::string_view app_host)
-        : application_(application), app_host_(app_host) {}
+    UnreadCount(std::shared_ptr<launcher::Launcher> launcher, std::string_view app_host)
+        : launcher_(std::move(launcher)), app_host_(app_host) {}
 
     void page_set(WebKitWebView* view, std::string_view message) {
         if (!is_app_page(view)) return;
@@ -39,7 +39,7 @@ public:
     void show(WebKitWebView* view) {
         const char* title = webkit_web_view_get_title(view);
         const auto count = is_app_page(view) ? launcher_count(page_badge_, title ? title : "") : std::nullopt;
-        launcher::launcher_entry_of(application_).show_count(count);
+        launcher_->show_count(count);
     }
 
     // The page's Badging API: on the application host's pages only.
@@ -50,7 +50,7 @@ private:
         return notifications::is_app_origin(webkit_web_view_get_uri(view), app_host_);
     }
 
-    GApplication* application_;  // borrowed: the application outlives its window's view
+    std::shared_ptr<launcher::Launcher> launcher_;
     std::string app_host_;
     std::optional<AppBadge> page_badge_;  // none: the page has not used the Badging API
 };
@@ -103,8 +103,8 @@ void offer_badging_api(WebKitWebView* view, const UnreadCount& unread) {
 
 }  // namespace
 
-void show_unread_count(WebKitWebView* view, GApplication* application, std::string_view app_host) {
-    auto* unread = new UnreadCount(application, app_host);
+void show_unread_count(WebKitWebView* view, std::shared_ptr<launcher::Launcher> launcher, std::string_view app_host) {
+    auto* unread = new UnreadCount(std::move(launcher), app_host);
     g_object_set_data_full(G_OBJECT(view), badge_key, unread,
                            +[](gpointer data) { delete static_cast<UnreadCount*>(data); });
     offer_badging_api(view, *unread);

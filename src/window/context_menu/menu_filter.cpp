@@ -1,7 +1,7 @@
 #include "src/window/context_menu/menu_filter.h"
 
 #include "platform/url/url.h"
-#include "src/window/navigation_policy.h"
+#include "src/window/navigation/navigation_policy.h"
 
 #include <optional>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "bridge/webview/document_start_scripts.h"
 #include "resources/bundle.h"
 #include "src/window/crash/recovery_state.h"
-#include "src/window/recovery_trace.h"
+#include "src/window/recovery/recovery_trace.h"
 
 namespace kestrona::window::crash {
 namespace {

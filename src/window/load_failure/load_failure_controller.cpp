@@ -1,13 +1,13 @@
 #include "src/window/load_failure/load_failure_controller.h"
 
 #include "platform/url/url.h"
-#include "src/window/recovery_trace.h"
 #include "src/window/load_failure/failure_cause.h"
 #include "src/window/load_failure/failure_page.h"
 #include "src/window/load_failure/failure_texts.h"
 #include "src/window/load_failure/reload_keys.h"
 #include "src/window/load_failure/retry_address.h"
 #include "src/window/load_failure/retry_schedule.h"
+#include "src/window/recovery/recovery_trace.h"
 
 #include <optional>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "src/window/new_windows/new_window_policy.h"
 
-#include "src/window/navigation_policy.h"
+#include "src/window/navigation/navigation_policy.h"
 
 namespace kestrona::window {
 

@@ -3,7 +3,7 @@
 #include "desktop/opener/open.h"
 #include "platform/glib/gobject_ptr.h"
 #include "platform/glib/thread_handover.h"
-#include "src/window/navigation_policy.h"
+#include "src/window/navigation/navigation_policy.h"
 #include "src/window/new_windows/new_window_policy.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "desktop/registration/xdg_user_dirs.h"
-#include "src/window/website_data.h"
+#include "src/web_context/website_data.h"
 
 namespace kestrona::window::placement {
 namespace {
@@ -27,7 +27,7 @@ std::optional<std::string_view> environment(const char* name) {
 std::string window_state_path(std::string_view state_home) {
     std::string path{state_home};
     if (path.empty() || path.back() != '/') path += '/';
-    path += kWebsiteDataFolder;
+    path += web_context::kWebsiteDataFolder;
     path += '/';
     path += window_state_file_name;
     return path;
