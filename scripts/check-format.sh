@@ -41,9 +41,17 @@ base=${base:-HEAD}
 
 status=0
 checked=0
-while IFS= read -r -d '' file; do
+while IFS= read -r -d '' change; do
+  # A rename names its old path before the new one; the diff of the two paths together is the
+  # rename with just its changed lines (the new path alone would read as a file added whole).
+  old=()
+  if [[ $change == R* ]]; then
+    IFS= read -r -d '' path
+    old=("$path")
+  fi
+  IFS= read -r -d '' file
   # "--lines=FIRST:LAST" for every hunk's new side; a hunk that only removes lines has none.
-  mapfile -t ranges < <(git diff -U0 -M "$base" -- "$file" |
+  mapfile -t ranges < <(git diff -U0 -M "$base" -- "${old[@]}" "$file" |
     sed -n 's/^@@ -[0-9,]* +\([0-9]*\)\(,\([0-9]*\)\)\{0,1\} @@.*/\1 \3/p' |
     awk '{ count = ($2 == "") ? 1 : $2; if (count > 0) printf "--lines=%d:%d\n", $1, $1 + count - 1 }')
   [ "${#ranges[@]}" -gt 0 ] || continue
@@ -51,7 +59,7 @@ while IFS= read -r -d '' file; do
   if ! "$formatter" --style=file "${mode[@]}" "${ranges[@]}" "$file"; then
     status=1
   fi
-done < <(git diff -z --name-only --diff-filter=d -M "$base" -- '*.cpp' '*.h')
+done < <(git diff -z --name-status --diff-filter=d -M "$base" -- '*.cpp' '*.h')
 
 if [ "$status" -ne 0 ]; then
   echo "check-format: the lines above differ from .clang-format; '$0 --fix' formats just those lines" >&2

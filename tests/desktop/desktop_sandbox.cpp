@@ -8,19 +8,16 @@
 namespace kestrona::deep_link::testing {
 
 void DesktopSandbox::SetUp() {
-    g_autoptr(GError) error = nullptr;
-    g_autofree gchar* root = g_dir_make_tmp("kestrona-desktop-XXXXXX", &error);
-    ASSERT_NE(root, nullptr) << error->message;
-    root_ = root;
-    for (const auto& dir : {data_home(), config_home(), home(), root_ / "system-data", root_ / "system-config"}) {
+    ASSERT_FALSE(root().empty());
+    for (const auto& dir : {data_home(), config_home(), home(), root() / "system-data", root() / "system-config"}) {
         std::filesystem::create_directories(dir);
     }
     set_env("XDG_DATA_HOME", data_home().string());
     set_env("XDG_CONFIG_HOME", config_home().string());
     set_env("HOME", home().string());
     // System-wide defaults and entries would leak into the answers of "xdg-mime query".
-    set_env("XDG_DATA_DIRS", (root_ / "system-data").string());
-    set_env("XDG_CONFIG_DIRS", (root_ / "system-config").string());
+    set_env("XDG_DATA_DIRS", (root() / "system-data").string());
+    set_env("XDG_CONFIG_DIRS", (root() / "system-config").string());
     for (const char* name : {"APPIMAGE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
                              "KDE_FULL_SESSION", "KDE_SESSION_VERSION", "GNOME_DESKTOP_SESSION_ID",
                              "MATE_DESKTOP_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY",
@@ -31,10 +28,6 @@ void DesktopSandbox::SetUp() {
 
 void DesktopSandbox::TearDown() {
     environment_.restore();
-    if (!root_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
 }
 
 void DesktopSandbox::set_env(const std::string& name, const std::optional<std::string>& value) {

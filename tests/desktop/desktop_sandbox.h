@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::deep_link::testing {
 
@@ -28,16 +29,16 @@ protected:
     // Sets (or with nullopt unsets) a variable for this test only.
     void set_env(const std::string& name, const std::optional<std::string>& value);
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path data_home() const { return root_ / "data"; }
-    std::filesystem::path config_home() const { return root_ / "config"; }
-    std::filesystem::path home() const { return root_ / "home"; }
+    const std::filesystem::path& root() const { return folder_.path(); }
+    std::filesystem::path data_home() const { return root() / "data"; }
+    std::filesystem::path config_home() const { return root() / "config"; }
+    std::filesystem::path home() const { return root() / "home"; }
     std::filesystem::path applications_dir() const { return data_home() / "applications"; }
     std::filesystem::path handler_path() const { return applications_dir() / handler_name(); }
     std::filesystem::path mimeapps_path() const { return config_home() / "mimeapps.list"; }
 
 private:
-    std::filesystem::path root_;
+    testsupport::TemporaryFolder folder_;
     testsupport::ScopedEnvironment environment_;
 };
 

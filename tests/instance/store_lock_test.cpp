@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 
+#include "tests/support/temporary_folder.h"
+
 namespace kestrona::instance {
 namespace {
 
@@ -30,15 +32,9 @@ StoreLockOptions at_once(std::span<const LockKind> kinds = every_lock_kind) {
 class StoreLockTest : public testing::Test {
 protected:
     void SetUp() override {
-        g_autofree gchar* made = g_dir_make_tmp("kestrona-store-lock-XXXXXX", nullptr);
-        ASSERT_NE(made, nullptr);
-        folder_ = made;
+        ASSERT_FALSE(temporary_.path().empty());
+        folder_ = temporary_.path().string();
         lock_path_ = folder_ + "/" + std::string{store_lock_file_name};
-    }
-    void TearDown() override {
-        unlink(lock_path_.c_str());
-        unlink((folder_ + "/elsewhere").c_str());
-        rmdir(folder_.c_str());
     }
 
     static std::string read(const std::string& path) {
@@ -46,6 +42,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    testsupport::TemporaryFolder temporary_;
     std::string folder_;
     std::string lock_path_;
 };

@@ -2,33 +2,28 @@
 // file's path in the shell's folder under it, and both removed again after the test.
 #pragma once
 
-#include <glib.h>
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::testsupport {
 
 class StateFileTest : public ::testing::Test {
 protected:
-    // <temporary state home>/kestrona-desktop/<file_name> in path_; the home in folder_.
+    // <temporary state home>/kestrona-desktop/<file_name> in path_; the home in state_home().
     void make_state_home(std::string_view file_name) {
-        folder_ = g_dir_make_tmp("kestrona-state-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = std::string(folder_) + "/kestrona-desktop/" + std::string(file_name);
-    }
-    void TearDown() override {
-        if (folder_ == nullptr) return;
-        g_remove(path_.c_str());
-        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
-        g_rmdir(shell_folder);
-        g_rmdir(folder_);
-        g_free(folder_);
+        folder_.emplace();
+        ASSERT_FALSE(folder_->path().empty());
+        path_ = state_home() + "/kestrona-desktop/" + std::string(file_name);
     }
 
-    gchar* folder_ = nullptr;
+    [[nodiscard]] std::string state_home() const { return folder_ ? folder_->path().string() : std::string{}; }
+
+    std::optional<TemporaryFolder> folder_;
     std::string path_;
 };
 

@@ -3,7 +3,6 @@
 // page's window.print() opens the engine's dialog on a quiet page and the shell's at once on a
 // page that is still loading; all start from the remembered settings. Run
 // through tests/support/sandbox-run.sh (the binary's main starts openbox).
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -14,10 +13,11 @@
 #include <vector>
 
 #include "platform/glib/gobject_ptr.h"
-#include "tests/support/main_loop.h"
 #include "src/window/print/page_printing.h"
 #include "src/window/print/print_settings_file.h"
 #include "tests/support/engine_web_view.h"
+#include "tests/support/main_loop.h"
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::window::print {
 namespace {
@@ -69,9 +69,8 @@ protected:
     }
 
     void SetUp() override {
-        folder_ = g_dir_make_tmp("print-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = std::string(folder_) + "/" + std::string(print_settings_file_name);
+        ASSERT_FALSE(folder_.path().empty());
+        path_ = (folder_.path() / print_settings_file_name).string();
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
         g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
@@ -83,9 +82,6 @@ protected:
         release_held_requests();
         if (GtkWidget* dialog = shown_print_dialog()) gtk_widget_destroy(dialog);
         gtk_widget_destroy(window_);
-        g_remove(path_.c_str());
-        g_rmdir(folder_);
-        g_free(folder_);
     }
 
     void show() {
@@ -135,7 +131,7 @@ protected:
         EXPECT_TRUE(wait_until("the print dialog to close", [] { return shown_print_dialog() == nullptr; }));
     }
 
-    gchar* folder_ = nullptr;
+    testsupport::TemporaryFolder folder_;
     std::string path_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;  // owned by the window

@@ -1,6 +1,5 @@
 // The window state keeper and the zoom keys on a real GTK window holding a web view, managed by
 // openbox on a private display. Run through tests/support/sandbox-run.sh.
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -13,9 +12,10 @@
 #include "src/window/placement/window_state_file.h"
 #include "src/window/placement/window_state_keeper.h"
 #include "src/window/zoom/zoom_keys.h"
-#include "tests/support/main_loop.h"
 #include "tests/commands/window_manager.h"
 #include "tests/support/engine_web_view.h"
+#include "tests/support/main_loop.h"
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::window {
 namespace {
@@ -34,9 +34,8 @@ bool holds(const std::string& text, const std::string& line) { return text.find(
 class WindowWithView : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = g_dir_make_tmp("keeper-XXXXXX", nullptr);
-        ASSERT_NE(folder_, nullptr);
-        path_ = placement::window_state_path(folder_);
+        ASSERT_FALSE(folder_.path().empty());
+        path_ = placement::window_state_path(folder_.path().string());
         window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
         gtk_window_set_default_size(GTK_WINDOW(window_), 1000, 700);
@@ -46,11 +45,6 @@ protected:
     }
     void TearDown() override {
         if (window_ != nullptr) gtk_widget_destroy(window_);
-        g_remove(path_.c_str());
-        g_autofree gchar* shell_folder = g_path_get_dirname(path_.c_str());
-        g_rmdir(shell_folder);
-        g_rmdir(folder_);
-        g_free(folder_);
     }
 
     bool saved(const std::string& line) {
@@ -85,7 +79,7 @@ protected:
         return handled;
     }
 
-    gchar* folder_ = nullptr;
+    testsupport::TemporaryFolder folder_;
     std::string path_;
     GtkWidget* window_ = nullptr;  // destroyed by the test or at tear-down
     WebKitWebView* view_ = nullptr;  // owned by the window

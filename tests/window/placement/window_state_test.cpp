@@ -88,7 +88,7 @@ TEST_F(StateFolder, PathIsTheShellsFolderUnderTheStateFolder) {
 
 TEST_F(StateFolder, UserPathFollowsXdgStateHome) {
     testsupport::ScopedEnvironment environment;
-    environment.set("XDG_STATE_HOME", folder_);
+    environment.set("XDG_STATE_HOME", state_home());
     const auto path = user_window_state_path();
     ASSERT_TRUE(path.has_value()) << path.error();
     EXPECT_EQ(*path, path_);

@@ -8,26 +8,27 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::downloads {
 namespace {
 
 class DownloadFolder : public ::testing::Test {
 protected:
+    // A fresh, empty folder each time; a test that calls TearDown() and SetUp() starts over.
     void SetUp() override {
-        g_autofree gchar* made = g_dir_make_tmp("downloads-XXXXXX", nullptr);
-        ASSERT_NE(made, nullptr);
-        folder_ = made;
+        temporary_.emplace();
+        ASSERT_FALSE(temporary_->path().empty());
+        folder_ = temporary_->path().string();
     }
-    void TearDown() override {
-        for (const auto& name : names()) g_unlink(path(name).c_str());
-        g_rmdir(folder_.c_str());
-    }
+    void TearDown() override { temporary_.reset(); }
 
     [[nodiscard]] std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
@@ -51,6 +52,7 @@ protected:
         return found;
     }
 
+    std::optional<testsupport::TemporaryFolder> temporary_;
     std::string folder_;
 };
 

@@ -1,7 +1,6 @@
 // The shell's website data store: where it lives, and that sign-in cookies are kept private.
 #include "src/web_context/website_data.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace kestrona::web_context {
 namespace {
@@ -32,18 +32,12 @@ std::string read(const std::string& path) {
 // A scratch folder, removed with everything in it.
 class Scratch {
 public:
-    Scratch() {
-        g_autofree char* made = g_dir_make_tmp("kestrona-website-data-XXXXXX", nullptr);
-        root_ = made != nullptr ? made : "";
+    [[nodiscard]] std::string path(std::string_view relative) const {
+        return folder_.path().string() + "/" + std::string{relative};
     }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    [[nodiscard]] std::string path(std::string_view relative) const { return root_ + "/" + std::string{relative}; }
 
 private:
-    std::string root_;
+    testsupport::TemporaryFolder folder_;
 };
 
 TEST(WebsiteDataLocation, IsNamedAfterThePackageUnderTheDataAndCacheFolders) {
