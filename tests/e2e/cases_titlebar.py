@@ -169,7 +169,28 @@ class TitleBar:
         return centre(self.rect, self.layout["parts"][part], self.ctx.scale)
 
     def press(self, part: str, repeat: int = 1):
-        self.ctx.desktop.click(self.point(part), repeat)
+        """Presses the part once the page has seen the pointer over it: a press the window
+        manager delivers before the page takes pointer events again (right after the window came
+        back from minimised) would be lost."""
+        at = self.point(part)
+        self.ctx.desktop.move_pointer(at)
+        self.wait_hovered(part, at)
+        self.ctx.desktop.click(at, repeat)
+
+    def wait_hovered(self, part: str, at: tuple[int, int]):
+        server, nudge = self.ctx.session.server, [0]
+
+        def hovered():
+            reports = [r.data for r in server.results_since(self.run.started)
+                       if r.data.get("page") == "titlebar" and r.data.get("event") == "hover"]
+            if reports and reports[-1].get("part") == part:
+                return True
+            # Moves the pointer within the part until the page hears it there.
+            nudge[0] ^= 1
+            self.ctx.desktop.move_pointer((at[0] + nudge[0], at[1]))
+            return False
+
+        poll(hovered, self.ctx.left(), f"the page to see the pointer over its {part}")
 
     def info(self):
         return self.ctx.desktop.info(self.window)

@@ -38,6 +38,19 @@
       while (performance.now() < until) { /* holding the press */ }
     }
   }, true);
+  // The title bar's part under the pointer, whenever it changes: a test presses a part once the
+  // page has seen the pointer over it, the sign that a press there now reaches the page (right
+  // after the window comes back from minimised, the first pointer events can still be lost).
+  let hovered = null;
+  addEventListener("mousemove", (event) => {
+    const target = event.target instanceof Element ? event.target : null;
+    const button = target && target.closest("[data-window-action]");
+    const part = button ? button.dataset.windowAction
+      : (target && target.closest(".titlebar-drag[data-bridge-drag-region]") ? "drag" : null);
+    if (part === hovered) return;
+    hovered = part;
+    report({ event: "hover", part });
+  }, true);
   addEventListener("unhandledrejection", (event) => {
     report({ event: "rejection", reason: String(event.reason) });
   });
