@@ -84,7 +84,6 @@ std::expected<void, std::string> create_main_window(const WindowServices& servic
         services.bridge.new_content_manager(main_window_label, main_window_label);
     WebKitWebView* webview = web_context::create_web_view(content);
     WebKitWebContext* context = webkit_web_view_get_context(webview);
-    spelling::check_spelling(context);
     downloads::save_downloads_for_application(context, application, notifier, launcher);
 
     // The view's features; the page scripts (the bridge's, the badge's) before the first load.
@@ -94,6 +93,7 @@ std::expected<void, std::string> create_main_window(const WindowServices& servic
                   .actions = G_ACTION_MAP(application),
                   .raise_window = [window = GTK_WINDOW(window)] { instance::raise_window_for_desktop_click(window); }});
     badge::show_unread_count(webview, launcher, config::app_host);
+    spelling::check_spelling_when_typing_starts(webview);
     services.bridge.attach(webview, main_window_label, main_window_label, *start);
     use_product_background(GTK_WINDOW(window), webview);
     keep_navigations_on_app_host(webview, config::app_host);

@@ -11,4 +11,9 @@ namespace kestrona::window::spelling {
 // dictionary is opened here) and switches the context's spell checking on.
 void check_spelling(WebKitWebContext* context);
 
+// The same for the view's context once a text field of one of the view's pages first takes focus:
+// the engine opens the dictionaries when spell checking is switched on, which costs the shell
+// several MiB that a start without typing never needs.
+void check_spelling_when_typing_starts(WebKitWebView* view);
+
 }  // namespace kestrona::window::spelling
