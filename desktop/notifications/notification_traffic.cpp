@@ -178,6 +178,7 @@ void received(NotificationTraffic::State& state, const Shared& shared, GDBusMess
             g_variant_get(g_dbus_message_get_body(message), "(u)", &id);
             const gchar* sender = g_dbus_message_get_sender(message);
             state.shown.insert_or_assign(id, sender ? sender : "");
+            g_log(traffic_trace_domain, G_LOG_LEVEL_DEBUG, "shown %u", id);
         }
         const auto call = state.gtk_calls.find(serial);
         if (call == state.gtk_calls.end()) return;

@@ -27,6 +27,11 @@
 
 namespace kestrona::notifications {
 
+// With G_MESSAGES_DEBUG naming it (or "all"), every freedesktop notification of the process the
+// service has shown is written as one debug line, "shown ID", once its id reaches the process;
+// what the notification says is never written.
+inline constexpr const char* traffic_trace_domain = "kestrona-notification-traffic";
+
 struct ApplicationIdentity {
     std::string app_id;  // the launcher entry's name without ".desktop", also the icon's name
     std::string name;    // the launcher's name, as the user knows the application

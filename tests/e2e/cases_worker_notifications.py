@@ -14,6 +14,7 @@ from __future__ import annotations
 
 import json
 import os
+import re
 import shutil
 
 from cases import GNOME, Case, Context, check, equal
@@ -33,6 +34,28 @@ MENTION = ("Ana mentioned you", "@you have a look")
 def reported(ctx: Context, run, event: str, what: str, **facts) -> dict:
     return run.wait_result(lambda d: d.get("scenario") == SCENARIO and d.get("event") == event
                            and all(d.get(k) == v for k, v in facts.items()), ctx.left(), what).data
+
+
+# The shell's trace of the ids the freedesktop service gave the process's notifications.
+TRAFFIC_TRACE = {"G_MESSAGES_DEBUG": "kestrona-notification-traffic"}
+
+
+SHOWN = re.compile(r"kestrona-notification-traffic-DEBUG: [0-9:.]*: shown ([0-9]+)$", re.MULTILINE)
+
+
+def wait_id_known(ctx: Context, run, notification_id: int | None = None):
+    """Waits until the service's id for the worker's notification (any, when None) has reached
+    the shell's process: the engine replaces a notification of the same tag by that id, and a
+    replacement asked for before the id arrived is shown as a notification of its own."""
+    def known():
+        try:
+            with open(run.stdout_path, encoding="utf-8", errors="replace") as f:
+                ids = [int(found) for found in SHOWN.findall(f.read())]
+        except FileNotFoundError:
+            return None
+        return ids if (ids and notification_id is None) or notification_id in ids else None
+
+    poll(known, ctx.left(), "the shell to hear the service's id of the worker's first notification")
 
 
 def worker_step(ctx: Context, run, gate: str):
@@ -75,7 +98,7 @@ def clear_message_list(ctx: Context):
 
 def worker_notifications_listed_replaced_and_clicked(ctx: Context):
     ctx.cleanups.append(lambda: clear_message_list(ctx))
-    run = ctx.launch(scenario=SCENARIO)
+    run = ctx.launch(scenario=SCENARIO, extra_env=TRAFFIC_TRACE)
     facts = reported(ctx, run, "load", "the page to load with its service worker")
     equal(facts["worker"], "activated", "the service worker's state")
     equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
@@ -83,6 +106,7 @@ def worker_notifications_listed_replaced_and_clicked(ctx: Context):
     worker_step(ctx, run, "show")
     reported(ctx, run, "shown", "the worker to show its notification", title=FIRST[0])
     wait_listed(ctx, [("Kestrona", LAUNCHER, *FIRST)], "the worker's notification")
+    wait_id_known(ctx, run)
     worker_step(ctx, run, "replace")
     wait_listed(ctx, [("Kestrona", LAUNCHER, *SECOND)], "the worker's notification of the same tag")
 
@@ -108,7 +132,7 @@ def worker_notifications_at_a_freedesktop_service(ctx: Context):
     the desktop's report of a click brings the minimised window back and reaches the worker."""
     service = NotificationService(os.path.join(ctx.session.workdir, f"worker-{len(ctx.runs)}"), ctx.left())
     ctx.cleanups.append(service.stop)
-    run = start(ctx, [], service.bus, first_page=f"/scenario/{SCENARIO}")
+    run = start(ctx, [], service.bus, first_page=f"/scenario/{SCENARIO}", extra=TRAFFIC_TRACE)
     equal(reported(ctx, run, "load", "the page to load with its service worker")["worker"], "activated",
           "the service worker's state")
     equal(ask_permission(ctx, run), "granted", "the answer to the application host's request")
@@ -118,6 +142,7 @@ def worker_notifications_at_a_freedesktop_service(ctx: Context):
     first = service.wait(lambda n: n["summary"] == FIRST[0], ctx.left(), "the worker's notification")
     equal((first["app"], first["icon"], first["desktopEntry"], first["body"]),
           ("Kestrona", "app.kestrona.desktop", "app.kestrona.desktop", FIRST[1]), "the worker's notification")
+    wait_id_known(ctx, run, first["id"])
     worker_step(ctx, run, "replace")
     second = service.wait(lambda n: n["summary"] == SECOND[0], ctx.left(), "the notification of the same tag")
     equal(second["id"], first["id"], "the id of the notification that replaces the first")
