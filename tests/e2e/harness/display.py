@@ -16,6 +16,9 @@ from . import namespace
 from .waiting import Timeout, poll
 
 DISPLAY_NUMBER = 99
+# Where the X server writes the keymap it compiles at start-up (a server that cannot write there
+# uses /tmp, which the namespaces share with the machine).
+KEYMAP_FOLDER = "/var/lib/xkb"
 SCREEN = (1920, 1080)
 
 
@@ -28,6 +31,12 @@ class Xvfb:
             # A private socket folder: the display number cannot collide with an X server of the
             # machine, and the socket disappears with the namespace.
             namespace.private_tmpfs("/tmp/.X11-unix")
+            # So is the folder the server compiles its keymap into: the file is named after the
+            # display number alone and removed once read, so two servers of one number starting
+            # at once (two sessions, or a session and a display sandbox of the unit tests) read
+            # each other's half-written or removed file, and one exits with "Failed to compile
+            # keymap". The extra screens' servers share this one, under numbers of their own.
+            namespace.private_tmpfs(KEYMAP_FOLDER, "0755")
         self.number = number
         self.name = f":{number}"
         self.screen = screen
