@@ -167,6 +167,22 @@ bool answered_for_service(NotificationTraffic::State& state, GDBusConnection* bu
     return true;
 }
 
+// The trace line of a notification the service has shown, written on the watch's loop once what
+// already waits there has run, the engine's own handling of the same answer among it: whoever
+// reads the line knows that the engine has the notification's id too. Low priority, twice: the
+// engine's handler is queued just after this filter returns, at the default priority.
+void trace_shown(const Shared& shared, guint32 id) {
+    if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, traffic_trace_domain)) return;
+    glib::run_on_context(
+        shared->context,
+        [shared, id] {
+            glib::run_on_context(
+                shared->context, [id] { g_log(traffic_trace_domain, G_LOG_LEVEL_DEBUG, "shown %u", id); },
+                G_PRIORITY_LOW);
+        },
+        G_PRIORITY_LOW);
+}
+
 void received(NotificationTraffic::State& state, const Shared& shared, GDBusMessage* message) {
     const auto type = g_dbus_message_get_message_type(message);
     if (type == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || type == G_DBUS_MESSAGE_TYPE_ERROR) {
@@ -178,7 +194,7 @@ void received(NotificationTraffic::State& state, const Shared& shared, GDBusMess
             g_variant_get(g_dbus_message_get_body(message), "(u)", &id);
             const gchar* sender = g_dbus_message_get_sender(message);
             state.shown.insert_or_assign(id, sender ? sender : "");
-            g_log(traffic_trace_domain, G_LOG_LEVEL_DEBUG, "shown %u", id);
+            trace_shown(shared, id);
         }
         const auto call = state.gtk_calls.find(serial);
         if (call == state.gtk_calls.end()) return;

@@ -132,6 +132,9 @@ def worker_notifications_at_a_freedesktop_service(ctx: Context):
     the desktop's report of a click brings the minimised window back and reaches the worker."""
     service = NotificationService(os.path.join(ctx.session.workdir, f"worker-{len(ctx.runs)}"), ctx.left())
     ctx.cleanups.append(service.stop)
+    # The worker waits at each gate for the test; gates an earlier case of the session opened
+    # would let it replace its first notification before the test has seen it.
+    ctx.session.server.close_gates()
     run = start(ctx, [], service.bus, first_page=f"/scenario/{SCENARIO}", extra=TRAFFIC_TRACE)
     equal(reported(ctx, run, "load", "the page to load with its service worker")["worker"], "activated",
           "the service worker's state")
