@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bridge/events/page_host.h"
+#include "platform/glib/gobject_ptr.h"
 
 #include <webkit2/webkit2.h>
 
@@ -29,7 +30,7 @@ public:
 private:
     // Weak: the window owns the web view, and a script posted late must not keep it alive.
     // Shared with scripts still queued for the UI thread, which may outlive this host.
-    std::shared_ptr<GWeakRef> webview_;
+    std::shared_ptr<glib::WeakRef<WebKitWebView>> webview_;
     const std::string window_label_;
     const std::string webview_label_;
 };

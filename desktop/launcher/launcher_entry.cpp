@@ -22,10 +22,6 @@ GVariant* launcher_entry_properties(const LauncherEntryState& state) {
     return g_variant_builder_end(&properties);
 }
 
-LauncherEntry::LauncherEntry(GApplication* application) { g_weak_ref_init(&application_, application); }
-
-LauncherEntry::~LauncherEntry() { g_weak_ref_clear(&application_); }
-
 void LauncherEntry::show_count(std::optional<std::int64_t> count) {
     if (count && *count <= 0) count.reset();
     state_.count = count;
@@ -39,7 +35,8 @@ void LauncherEntry::show_progress(std::optional<double> fraction) {
 
 void LauncherEntry::send() {
     if (state_ == sent_) return;
-    g_autoptr(GApplication) application = G_APPLICATION(g_weak_ref_get(&application_));
+    const auto held = application_.get();
+    GApplication* application = held.get();
     if (application == nullptr) return;
     GDBusConnection* bus = g_application_get_dbus_connection(application);
     const char* id = g_application_get_application_id(application);

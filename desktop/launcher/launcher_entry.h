@@ -6,6 +6,7 @@
 #pragma once
 
 #include "desktop/launcher/launcher.h"
+#include "platform/glib/gobject_ptr.h"
 
 #include <gio/gio.h>
 
@@ -29,11 +30,7 @@ class LauncherEntry final : public Launcher {
 public:
     // Sends for the launcher entry of `application` (its id with ".desktop"); sends nothing when
     // the application has no id or no session bus, or is gone.
-    explicit LauncherEntry(GApplication* application);
-    ~LauncherEntry() override;
-
-    LauncherEntry(const LauncherEntry&) = delete;
-    LauncherEntry& operator=(const LauncherEntry&) = delete;
+    explicit LauncherEntry(GApplication* application) : application_(application) {}
 
     void show_count(std::optional<std::int64_t> count) override;
     void show_progress(std::optional<double> fraction) override;
@@ -43,7 +40,7 @@ private:
 
     // Weak: the entry is the application's own object data, and the features that hold it may
     // outlive the application.
-    GWeakRef application_;
+    glib::WeakRef<GApplication> application_;
     LauncherEntryState state_;
     LauncherEntryState sent_;  // the docks know this, so an update that changes nothing is not sent
 };

@@ -4,6 +4,7 @@
 #include "bridge/events/event_trace.h"
 #include "desktop/launcher/launcher_entry.h"
 #include "desktop/notifications/application_notifier.h"
+#include "platform/glib/gobject_ptr.h"
 #include "platform/url/url.h"
 #include "src/config.h"
 #include "src/downloads/download_saving.h"
@@ -42,15 +43,8 @@ namespace {
 // The window as the desktop's notifications reach it: they may outlive it (a download's
 // announcement), so they hold it weakly.
 std::function<void()> raise_for_desktop_click(GtkWindow* window) {
-    auto weak = std::shared_ptr<GWeakRef>(
-        new GWeakRef, +[](GWeakRef* ref) {
-            g_weak_ref_clear(ref);
-            delete ref;
-        });
-    g_weak_ref_init(weak.get(), window);
-    return [weak] {
-        g_autoptr(GObject) alive = static_cast<GObject*>(g_weak_ref_get(weak.get()));
-        if (alive != nullptr) instance::raise_window_for_desktop_click(GTK_WINDOW(alive));
+    return [weak = std::make_shared<glib::WeakRef<GtkWindow>>(window)] {
+        if (const auto alive = weak->get()) instance::raise_window_for_desktop_click(alive.get());
     };
 }
 
